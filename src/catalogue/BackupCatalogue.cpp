@@ -1,0 +1,54 @@
+#include "catalogue/BackupCatalogue.h"
+
+#include "engine/FileIO.h"
+#include "engine/Paths.h"
+#include "shell/AppState.h"
+
+#include <QFileInfo>
+
+const QStringList &supportImageKeyList()
+{
+    static const QStringList keys{QStringLiteral("VHS"), QStringLiteral("DVD"), QStringLiteral("DivX"),
+                                  QStringLiteral("VCD"), QStringLiteral("SVCD"), QStringLiteral("LD")};
+    return keys;
+}
+
+namespace {
+
+// Backs up an existing catalogue beside itself, or creates it empty.
+Status prepare(const QString &path)
+{
+    if (!FileIO::exists(path)) {
+        if (QFileInfo(path).isDir())
+            return Status::failure(FileIO::describeError(QStringLiteral("Cannot create"), path,
+                                                         QStringLiteral("It is a folder, not a file.")));
+        return FileIO::createEmpty(path);
+    }
+    const QString backup = Paths::sibling(path, QStringLiteral("bak"));
+    auto data = FileIO::readAll(path);
+    if (!data)
+        return Status::failure(data.error());
+    // An emptied catalogue must not wipe out the copy of what it held before.
+    if (data->isEmpty() && QFileInfo(backup).size() > 0)
+        return Status::success();
+    return FileIO::replaceAtomically(backup, data.value());
+}
+
+} // namespace
+
+Status BackupCatalogue(AppState &state)
+{
+    state.MovieFilterText.clear();
+    state.MovieFilterField = 0;
+    state.NameFilterText.clear();
+    state.NameFilterField = QStringLiteral("0");
+
+    Status movies = prepare(state.MovieCataloguePath);
+    Status people = prepare(state.CastCataloguePath);
+
+    state.SupportImageKeys.clear();
+    for (const QString &key : supportImageKeyList())
+        state.SupportImageKeys += key + u'|';
+
+    return movies.ok() ? people : movies;
+}

@@ -1,0 +1,46 @@
+#include "catalogue/ListBuilding.h"
+
+#include "shell/AppState.h"
+
+ListSpec movieTreeSpec(const AppState &state)
+{
+    ListSpec spec;
+    spec.fields = QStringLiteral("0,1");
+    spec.separator = QStringLiteral("  ");
+    spec.imageKeyPos = 0;
+    spec.filter = state.MovieFilterText;
+    spec.filterField = state.MovieFilterField;
+    spec.supportImageKeys = state.SupportImageKeys;
+    return spec;
+}
+
+ListSpec nameListSpec(const AppState &state)
+{
+    ListSpec spec;
+    spec.fields = QStringLiteral("0");
+    spec.imageKeyPos = -1;
+    spec.filter = state.NameFilterText;
+    bool ok = false;
+    spec.filterField = state.NameFilterField.toInt(&ok);
+    if (!ok)
+        spec.filterField = 0;
+    return spec;
+}
+
+Result<QList<ListEntry>> RefreshMovieTree(Class_myDB &db, const AppState &state)
+{
+    return db.Refresh(state.MovieCataloguePath, movieTreeSpec(state));
+}
+
+Result<QList<ListEntry>> RefreshNameList(Class_myDB &db, const AppState &state)
+{
+    return db.Refresh(state.CastCataloguePath, nameListSpec(state));
+}
+
+TreeEntryKey splitTreeEntry(const QString &text)
+{
+    const qsizetype space = text.indexOf(u' ');
+    if (space < 0)
+        return {text, QString()};
+    return {text.left(space), text.mid(space + 1).trimmed()};
+}

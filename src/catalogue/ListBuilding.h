@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/Class_myDB.h"
+
+struct AppState;
+
+// The movie tree's entries: "support  title" with the support's icon key, under the movie filter.
+ListSpec movieTreeSpec(const AppState &state);
+// The name list's entries: the person's name, under the name filter (the list sorts itself).
+ListSpec nameListSpec(const AppState &state);
+
+Result<QList<ListEntry>> RefreshMovieTree(Class_myDB &db, const AppState &state);
+Result<QList<ListEntry>> RefreshNameList(Class_myDB &db, const AppState &state);
+
+// Support and title of a movie tree entry text ("DVD  Title").
+struct TreeEntryKey
+{
+    QString support;
+    QString title;
+};
+TreeEntryKey splitTreeEntry(const QString &text);

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Receives the engine's progress: the status text (shown in the main window's status label)
+// and the busy state (the hourglass pointer). The windows connect it; tests may record it.
+class EngineObserver
+{
+public:
+    virtual ~EngineObserver() = default;
+    virtual void showStatus(const QString &text) = 0;
+    virtual void setBusy(bool busy) = 0;
+};
+
+// One entry of a built list: its text and, for the movie tree, the key of its support icon.
+struct ListEntry
+{
+    QString text;
+    QString imageKey;
+    friend bool operator==(const ListEntry &, const ListEntry &) = default;
+};
+
+// How Refresh builds and filters the entries of a list (see RefreshMovieTree/RefreshNameList).
+struct ListSpec
+{
+    QString fields;         // field indexes joined by ","
+    QString separator;      // between the fields of an entry's text
+    int imageKeyPos = -1;   // position within `fields` choosing the icon; -1 for a plain list
+    QString filter;         // "" all, "*" filter field not empty, else "contains, any case"
+    int filterField = 0;
+    QString supportImageKeys; // "VHS|DVD|..." (each key followed by "|")
+};
+
+// A catalogue file read once into memory, answering several look-ups without reading again.
+class CatalogueSnapshot
+{
+public:
+    static Result<CatalogueSnapshot> load(const QString &path);
+
+    // Fields of the first record matching `searchText` under `key`, as Search would find it.
+    std::optional<QStringList> find(const QString &searchText, const QString &key) const;
+    qsizetype lineCount() const;
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// The record-file engine: every read and change of a catalogue file goes through it.
+// Changes rewrite the file through the temporary file beside it and replace the catalogue
+// atomically, so a catalogue is always either the old or the new content.
+class Class_myDB
+{
+public:
+    explicit Class_myDB(EngineObserver *observer = nullptr);
+
+    void setObserver(EngineObserver *observer) { m_observer = observer; }
+
+    // Replaces the first record matching `myString` under `myKey`, or appends it.
+    Status Add(const QString &dataDBFile, const QString &myString, const QString &myKey);
+    // Removes the first record matching `myString` under `myKey`; no match changes nothing.
+    Status Delete(const QString &dataDBFile, const QString &myString, const QString &myKey);
+    // True when a record matches; its fields are then in LastFoundFields().
+    Result<bool> Search(const QString &dataDBFile, const QString &myString, const QString &myKey);
+    // The entries of the records of a file under a filter, in file order.
+    Result<QList<ListEntry>> Refresh(const QString &dataDBFile, const ListSpec &spec);
+
+    QString Version() const;
+    void DB_Status(const QString &statusMsg);
+
+    // Fields of the record last found by Search or written by Add; one empty element otherwise.
+    const QStringList &LastFoundFields() const { return m_lastFoundFields; }
+    QString lastFoundField(int index) const;
+
+    // The temporary file every change writes beside the catalogue.
+    static QString temporaryPath(const QString &dataDBFile);
+
+private:
+    enum class Change { Replace, Remove };
+    Status rewrite(const QString &path, const QString &myString, const QString &myKey, Change change);
+    void setBusy(bool busy);
+
+    EngineObserver *m_observer = nullptr;
+    QStringList m_lastFoundFields{QString()};
+};

@@ -1,0 +1,65 @@
+#include "engine/CodePage.h"
+
+#include <array>
+
+namespace {
+
+// Characters of the bytes 0x80-0x9F; the five the code page leaves undefined keep their value.
+constexpr std::array<char16_t, 32> HighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+namespace CodePage {
+
+QString toUnicode(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? HighControls[b - 0x80] : char16_t(b);
+    }
+    return text;
+}
+
+int byteFor(char16_t ch)
+{
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
+        return ch;
+    for (int i = 0; i < 32; ++i) {
+        if (HighControls[size_t(i)] == ch)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+bool fromUnicodeExact(QStringView text, QByteArray &out)
+{
+    out.resize(text.size());
+    char *dst = out.data();
+    bool exact = true;
+    for (const QChar qc : text) {
+        const char16_t ch = qc.unicode();
+        int b = ch < 0x80 ? int(ch) : byteFor(ch);
+        if (b < 0) {
+            b = '?';
+            exact = false;
+        }
+        *dst++ = char(b);
+    }
+    return exact;
+}
+
+QByteArray fromUnicode(QStringView text)
+{
+    QByteArray out;
+    fromUnicodeExact(text, out);
+    return out;
+}
+
+} // namespace CodePage

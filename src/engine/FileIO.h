@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/Result.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+
+// File access shared by the engine, the settings and the writers. Every function reports a
+// failure as an error text that names the file and the reason.
+namespace FileIO {
+
+Result<QByteArray> readAll(const QString &path);
+
+// Writes `bytes` to a new file beside `path`, syncs it, renames it over `path` and syncs the
+// folder. On any failure `path` is left exactly as it was and the partial file is removed.
+Status replaceAtomically(const QString &path, QByteArrayView bytes);
+
+// Creates an empty file when none exists at `path`.
+Status createEmpty(const QString &path);
+
+// Copies `from` over `to` atomically (same guarantees as replaceAtomically).
+Status copyOver(const QString &from, const QString &to);
+
+bool exists(const QString &path);
+
+QString describeError(const QString &action, const QString &path, const QString &reason);
+QString lastSystemError();
+
+// Splits file content into lines: at every LF, dropping one CR before it. A final line end
+// does not start another line; a last line without one still counts.
+template<typename Fn>
+void forEachLine(QByteArrayView data, Fn &&fn)
+{
+    qsizetype pos = 0;
+    const qsizetype size = data.size();
+    const char *begin = data.data();
+    while (pos < size) {
+        const void *hit = memchr(begin + pos, '\n', size_t(size - pos));
+        qsizetype end = hit ? static_cast<const char *>(hit) - begin : size;
+        qsizetype next = hit ? end + 1 : size;
+        qsizetype lineEnd = end;
+        if (hit && lineEnd > pos && begin[lineEnd - 1] == '\r')
+            --lineEnd;
+        if (!fn(data.sliced(pos, lineEnd - pos)))
+            return;
+        pos = next;
+    }
+}
+
+QList<QByteArrayView> splitLines(QByteArrayView data);
+
+// Reads a code-page text file into lines.
+Result<QStringList> readTextLines(const QString &path);
+
+// Joins lines with CR LF after each, in the code page, and replaces the file atomically.
+Status writeTextLines(const QString &path, const QStringList &lines);
+
+} // namespace FileIO

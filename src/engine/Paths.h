@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// Path rules. Folder settings end in the separator; a file name is the part after the last one.
+namespace Paths {
+
+inline constexpr QChar Separator = u'/';
+
+// folder + name with exactly one separator between them.
+QString join(const QString &folder, const QString &name);
+
+// The text with the separator appended unless it already ends in one ("" gives "/").
+QString withTrailingSeparator(const QString &folder);
+
+// The part after the last separator.
+QString fileName(const QString &path);
+
+// The folder part including its trailing separator ("" when the path has none).
+QString folderOf(const QString &path);
+
+// A file beside `path` named after its file name with the extension replaced: "Films.db" with
+// "bak" gives "Films.bak"; a name without "." gets ".bak" appended. Only the file name's own
+// last "." counts, never one in a folder name.
+QString sibling(const QString &path, const QString &extension);
+
+// The program's folder: the folder of the executable when it is writable, otherwise the
+// per-user data folder (created when missing).
+QString programFolder();
+
+} // namespace Paths

@@ -1,0 +1,48 @@
+#include "engine/RecordRules.h"
+
+#include <QList>
+#include <QStringList>
+
+QString CleanField(const QString &value)
+{
+    QString text = value.trimmed();
+    if (text.isEmpty())
+        return text;
+    text.replace(u'\\', u'/');
+    text.replace(u'[', u'(');
+    text.replace(u']', u')');
+    text.replace(u'|', u'!');
+    text.replace(u'^', u'*');
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+    // A lone CR or LF would also end the record's line.
+    text.replace(u'\r', QStringLiteral("<BR>"));
+    text.replace(u'\n', QStringLiteral("<BR>"));
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
+
+bool RecordMatches(QStringView line, QStringView searchText, QStringView key)
+{
+    if (searchText.isEmpty())
+        return false;
+    const QList<QStringView> fields = line.split(FieldSeparator);
+    const QList<QStringView> values = searchText.split(FieldSeparator);
+    const QList<QStringView> entries = key.split(u',');
+    if (values.size() < entries.size())
+        return false;
+    qsizetype counter = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        bool ok = false;
+        const int k = entries[i].toInt(&ok);
+        if (!ok || k < 0 || k >= fields.size())
+            return false;
+        if (values[i] == fields[k])
+            ++counter;
+    }
+    return counter == entries.size();
+}
+
+QString fieldAt(const QStringList &fields, int index)
+{
+    return index >= 0 && index < fields.size() ? fields[index] : QString();
+}

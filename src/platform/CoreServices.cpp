@@ -1,0 +1,8 @@
+#include "platform/CoreServices.h"
+
+#include <QProcess>
+
+bool SystemProcess::startDetached(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
