@@ -1,6 +1,88 @@
+#include "tools/ToolCommand.h"
+
 #include <QCoreApplication>
+#include <QTextStream>
+
+#include <map>
+#include <string>
+
+namespace {
+
+struct Entry
+{
+    std::string usage;
+    ToolRun run;
+};
+
+std::map<std::string, Entry> &registry()
+{
+    static std::map<std::string, Entry> commands;
+    return commands;
+}
+
+void printUsage(QTextStream &err)
+{
+    err << "usage: reeldex-tool COMMAND ...\n";
+    for (const auto &[name, entry] : registry())
+        err << "  " << QString::fromStdString(entry.usage) << '\n';
+}
+
+} // namespace
+
+ToolCommand::ToolCommand(const char *name, const char *usage, ToolRun run)
+{
+    registry()[name] = Entry{usage, std::move(run)};
+}
+
+QString takeOption(QStringList &args, const QString &name)
+{
+    const qsizetype i = args.indexOf(name);
+    if (i < 0)
+        return {};
+    if (i + 1 >= args.size())
+        throw UsageError{name + QStringLiteral(" needs a value")};
+    const QString value = args[i + 1];
+    args.remove(i, 2);
+    return value;
+}
+
+bool takeFlag(QStringList &args, const QString &name)
+{
+    return args.removeAll(name) > 0;
+}
+
+void expectPositional(const QStringList &args, int count, const char *what)
+{
+    for (const QString &a : args) {
+        if (a.startsWith(QStringLiteral("--")))
+            throw UsageError{QStringLiteral("unknown option ") + a};
+    }
+    if (args.size() != count)
+        throw UsageError{QStringLiteral("expected ") + QString::fromLatin1(what)};
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        printUsage(err);
+        return 2;
+    }
+    const std::string name = args.takeFirst().toStdString();
+    auto it = registry().find(name);
+    if (it == registry().end()) {
+        err << "reeldex-tool: unknown command " << QString::fromStdString(name) << '\n';
+        return 2;
+    }
+    ToolIo io{out, err};
+    try {
+        return it->second.run(args, io);
+    } catch (const UsageError &e) {
+        err << "reeldex-tool " << QString::fromStdString(name) << ": " << e.message
+            << "\nusage: reeldex-tool " << QString::fromStdString(it->second.usage) << '\n';
+        return 2;
+    }
 }

@@ -62,3 +62,18 @@ public:
     virtual ~ScreenService() = default;
     virtual QSize screenSize() const = 0;
 };
+
+class WebClient; // web/WebClient.h
+
+// The services a window needs, passed in by whoever builds the window: main.cpp wires the
+// real ones, tests the scripted ones. Pointers are never null once the program runs.
+struct Services
+{
+    MessageService *messages = nullptr;
+    FileDialogService *fileDialogs = nullptr;
+    ShellService *shell = nullptr;
+    ProcessService *process = nullptr;
+    RandomService *random = nullptr;
+    ScreenService *screen = nullptr;
+    WebClient *web = nullptr;
+};
