@@ -1,5 +1,6 @@
 #include "catalogue/ListBuilding.h"
 
+#include "engine/RecordRules.h"
 #include "shell/AppState.h"
 
 ListSpec movieTreeSpec(const AppState &state)
@@ -42,5 +43,5 @@ TreeEntryKey splitTreeEntry(const QString &text)
     const qsizetype space = text.indexOf(u' ');
     if (space < 0)
         return {text, QString()};
-    return {text.left(space), text.mid(space + 1).trimmed()};
+    return {text.left(space), trimSpaces(text.mid(space + 1))};
 }

@@ -52,7 +52,7 @@ CastItem SplitCastItem(const QString &item)
     const qsizetype close = item.indexOf(u']');
     // The character ends at the first "]" after the "["; without one it runs to the end.
     const qsizetype end = close > open ? close : item.size();
-    return {item.left(open).trimmed(), item.mid(open + 1, end - open - 1)};
+    return {trimSpaces(item.left(open)), item.mid(open + 1, end - open - 1)};
 }
 
 QString MakeCastItem(const QString &actor, const QString &character)

@@ -3,9 +3,20 @@
 #include <QList>
 #include <QStringList>
 
+QString trimSpaces(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin).toString();
+}
+
 QString CleanField(const QString &value)
 {
-    QString text = value.trimmed();
+    QString text = trimSpaces(value);
     if (text.isEmpty())
         return text;
     text.replace(u'\\', u'/');

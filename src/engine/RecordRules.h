@@ -6,6 +6,9 @@
 // The record line format: fields joined by "|", one record a line, no quoting.
 inline constexpr QChar FieldSeparator = u'|';
 
+// Removes leading and trailing spaces (only spaces: tabs and other blanks are kept).
+QString trimSpaces(QStringView text);
+
 // Trims a value and replaces the characters that separate records, fields, cast items and
 // film entries, so the value can be stored in one field. Every line break becomes "<BR>".
 QString CleanField(const QString &value);

@@ -3,6 +3,7 @@
 #include "engine/CodePage.h"
 #include "engine/FileIO.h"
 #include "engine/Paths.h"
+#include "engine/RecordRules.h"
 #include "shell/AppState.h"
 
 #include <array>
@@ -35,18 +36,6 @@ const std::array<Key, 12> &keys()
             {u"LASTDB:", Kind::Text, &AppState::MovieCataloguePath},
     }};
     return table;
-}
-
-// Trims spaces only (not tabs or other white space), as the settings file format does.
-QString trimSpaces(const QString &line)
-{
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && line[begin] == u' ')
-        ++begin;
-    while (end > begin && line[end - 1] == u' ')
-        --end;
-    return line.mid(begin, end - begin);
 }
 
 // The whole number a text begins with; 0 when it begins with none, capped to stay an int.

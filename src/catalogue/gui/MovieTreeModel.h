@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/Class_myDB.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QIcon>
+
+// The entries of the movie tree as a flat model: one row per listed record, its text
+// "support  title" and the icon of its support.
+class MovieTreeModel final : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit MovieTreeModel(QObject *parent = nullptr);
+
+    // Icons by support key; entries whose key has no icon are shown without one.
+    void setIcons(QHash<QString, QIcon> icons);
+    void setEntries(QList<ListEntry> entries);
+    const QList<ListEntry> &entries() const { return m_entries; }
+    QStringList texts() const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QList<ListEntry> m_entries;
+    QHash<QString, QIcon> m_icons;
+};

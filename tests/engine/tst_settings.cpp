@@ -1,0 +1,111 @@
+#include "shell/AppState.h"
+#include "shell/Settings.h"
+#include "support/TempProgram.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadRules_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("dvd");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<bool>("internal");
+        QTest::newRow("no file") << QByteArray() << QString() << 60 << false;
+        QTest::newRow("folder gets separator") << QByteArray("DVD:/covers\r\n") << "/covers/" << 60 << false;
+        QTest::newRow("folder keeps separator") << QByteArray("DVD:/covers/\r\n") << "/covers/" << 60 << false;
+        QTest::newRow("empty folder") << QByteArray("DVD:\r\n") << "/" << 60 << false;
+        QTest::newRow("space after colon kept") << QByteArray("DVD: x\r\n") << " x/" << 60 << false;
+        QTest::newRow("timeout with spaces") << QByteArray("  TIMEOUT:90  \r\n") << QString() << 90 << false;
+        QTest::newRow("timeout zero") << QByteArray("TIMEOUT:0\r\n") << QString() << 60 << false;
+        QTest::newRow("timeout not numeric") << QByteArray("TIMEOUT:soon\r\n") << QString() << 60 << false;
+        QTest::newRow("timeout huge") << QByteArray("TIMEOUT:99999999999999999999\r\n") << QString()
+                                      << 1'000'000'000 << false;
+        QTest::newRow("viewer INT") << QByteArray("SHOWER:INT\r\n") << QString() << 60 << true;
+        QTest::newRow("viewer int") << QByteArray("SHOWER:int\r\n") << QString() << 60 << false;
+        QTest::newRow("viewer ends in INT") << QByteArray("SHOWER:xxINT\n") << QString() << 60 << true;
+        QTest::newRow("lower-case key ignored") << QByteArray("dvd:/x\r\n") << QString() << 60 << false;
+        QTest::newRow("last duplicate wins") << QByteArray("DVD:/a\r\nDVD:/b\r\n") << "/b/" << 60 << false;
+        QTest::newRow("binary junk") << QByteArray("\0\xff\r\n", 4) + "\r\r\nDVD:\xe9\r\n" << "\u00e9/" << 60 << false;
+    }
+    void loadRules()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, dvd);
+        QFETCH(int, timeout);
+        QFETCH(bool, internal);
+        TempProgram dir;
+        if (!file.isNull())
+            dir.write(QStringLiteral("Reeldex.cfg"), file);
+        AppState state;
+        state.programFolder = dir.folder();
+        LoadSettings(state);
+        QCOMPARE(state.DVDCoversDir, dvd);
+        QCOMPARE(state.WebTimeout, timeout);
+        QCOMPARE(state.UseInternalViewer, internal);
+        QCOMPARE(state.MovieCataloguePath, dir.path(QStringLiteral("Movie_Data.db")));
+        QCOMPARE(state.CastCataloguePath, dir.path(QStringLiteral("Cast_Data.db")));
+    }
+
+    void lastDbFallsBackWhenGone()
+    {
+        TempProgram dir;
+        dir.write(QStringLiteral("mine.db"), {});
+        dir.write(QStringLiteral("Reeldex.cfg"), "LASTDB:" + dir.path(QStringLiteral("mine.db")).toUtf8() + "\r\n");
+        AppState state;
+        state.programFolder = dir.folder();
+        LoadSettings(state);
+        QCOMPARE(state.MovieCataloguePath, dir.path(QStringLiteral("mine.db")));
+        QCOMPARE(state.VHSCoversDir, QString());
+
+        dir.write(QStringLiteral("Reeldex.cfg"), "LASTDB:" + dir.path(QStringLiteral("gone.db")).toUtf8() + "\r\n");
+        LoadSettings(state);
+        QCOMPARE(state.MovieCataloguePath, dir.path(QStringLiteral("Movie_Data.db")));
+    }
+
+    void saveWritesTwelveLinesInOrder()
+    {
+        TempProgram dir;
+        dir.write(QStringLiteral("Reeldex.cfg"), "UNKNOWN:1\r\nDVD:/d\r\n");
+        AppState state;
+        state.programFolder = dir.folder();
+        LoadSettings(state);
+        state.PictureProgram = QStringLiteral("/usr/bin/viewer");
+        state.WebTimeout = 120;
+        state.PrimaryCDDrive = QStringLiteral("D:");
+        state.MicroDVDIniDir = QStringLiteral("/ini/");
+        QVERIFY(SaveSettings(state).ok());
+        const QByteArray expected = "DVD:/d/\r\nVHS:\r\nDIVX:\r\nPIC:\r\nMOVIE:\r\nTIMEOUT:120\r\n"
+                                    "SHOW:/usr/bin/viewer\r\nSHOWER:EXT\r\nMICRODVDINI:/ini/\r\nCD1:D:\r\n"
+                                    "CD2:\r\nLASTDB:" + dir.path(QStringLiteral("Movie_Data.db")).toUtf8() + "\r\n";
+        QCOMPARE(dir.read(QStringLiteral("Reeldex.cfg")), expected);
+
+        // Reading the saved file back: an empty folder value returns as a lone separator.
+        AppState again;
+        again.programFolder = dir.folder();
+        dir.write(QStringLiteral("Movie_Data.db"), {});
+        LoadSettings(again);
+        QCOMPARE(again.DVDCoversDir, QStringLiteral("/d/"));
+        QCOMPARE(again.VHSCoversDir, QStringLiteral("/"));
+        QCOMPARE(again.WebTimeout, 120);
+        QCOMPARE(again.PictureProgram, state.PictureProgram);
+        QCOMPARE(again.MovieCataloguePath, state.MovieCataloguePath);
+    }
+
+    void saveFailureNamesTheFile()
+    {
+        AppState state;
+        state.programFolder = QStringLiteral("/nonexistent-reeldex-folder/");
+        const Status status = SaveSettings(state);
+        QVERIFY(!status.ok());
+        QVERIFY(status.error().contains(QStringLiteral("/nonexistent-reeldex-folder/Reeldex.cfg")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
