@@ -1,0 +1,133 @@
+#include "web/TitlePage.h"
+
+#include "engine/RecordRules.h"
+#include "web/PageText.h"
+
+namespace {
+
+// Year, director, country, language and colour share a shape: after the marker, skip one or
+// two tags and take the text up to the next tag.
+QString valueAfterLink(PageText &page, QStringView marker)
+{
+    if (!page.contains(marker, Match::AnyCase))
+        return {};
+    page.dropThrough(marker, Match::AnyCase);
+    page.dropThrough(u">");
+    page.dropThrough(u">");
+    return page.textBefore(u"<");
+}
+
+QString dropLastTwo(QString text)
+{
+    text.chop(2);
+    return text;
+}
+
+} // namespace
+
+QString OriginalTitleFromRow(const QString &row)
+{
+    const qsizetype n = row.size();
+    if (n > 5 && row[n - 6] == u'(')
+        return CleanField(row.left(n - 6));
+    return row;
+}
+
+TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
+{
+    TitlePageValues v;
+    v.originalTitle = OriginalTitleFromRow(row);
+    PageText page(pageText);
+
+    if (page.contains(u"/YEARS", Match::AnyCase)) {
+        page.dropThrough(u"/YEARS", Match::AnyCase);
+        page.dropThrough(u">");
+        v.year = page.textBefore(u"<");
+    }
+
+    if (page.contains(u"DIRECTED BY", Match::AnyCase)) {
+        page.dropThrough(u"DIRECTED BY", Match::AnyCase);
+        page.dropThrough(u"A HREF", Match::AnyCase);
+        page.dropThrough(u">");
+        v.director = page.textBefore(u"<");
+    }
+
+    // The genre links are read from a copy of the text up to the next line break tag; the
+    // page itself is cut only to the first link, so the links stay in it for later steps.
+    if (page.contains(u"GENRES", Match::AnyCase)) {
+        page.dropThrough(u"GENRE", Match::AnyCase);
+        page.dropThrough(u"<A", Match::AnyCase);
+        PageText chunk(page.textThroughFirstOf(u"<BR>", Match::AnyCase));
+        QString genre;
+        while (chunk.contains(u"GENRES", Match::AnyCase)) {
+            const qsizetype before = chunk.position();
+            chunk.dropThrough(u">");
+            genre += chunk.textBefore(u"<") + QStringLiteral(", ");
+            chunk.dropThrough(u">");
+            // A chunk with no ">" left would never move on.
+            if (chunk.position() == before)
+                break;
+        }
+        v.genre = dropLastTwo(genre);
+    }
+
+    if (page.contains(u"TAGLINE", Match::AnyCase)) {
+        page.dropThrough(u"TAGLINE", Match::AnyCase);
+        page.dropThrough(u">");
+        v.tagline = spaceTrimmed(page.textBefore(u"<"));
+    }
+
+    if (page.contains(u"PLOT OUTLINE", Match::AnyCase)) {
+        page.dropThrough(u"PLOT OUTLINE", Match::AnyCase);
+        page.dropThrough(u">");
+        v.plotOutline = spaceTrimmed(page.textBefore(u"<"));
+    }
+
+    if (page.contains(u"USER RATING", Match::AnyCase)) {
+        page.dropThrough(u"USER RATING", Match::AnyCase);
+        page.dropPast(u"<B>", Match::AnyCase);
+        v.rating = page.textBefore(u"/");
+    }
+
+    // Every later step reads only the text after the last actor link.
+    while (page.contains(u"/Name?")) {
+        page.dropThrough(u"/NAME?", Match::AnyCase);
+        page.dropThrough(u">");
+        const QString name = page.textBefore(u"<");
+        page.dropThrough(u"....");
+        page.dropThrough(u">");
+        page.dropThrough(u">");
+        const QString character = spaceTrimmed(page.textBefore(u"<"));
+        // Both parts are cleaned so that a "|", "\", "[" or "]" on the page can neither split
+        // the stored record nor the cast item.
+        v.cast.append(CleanField(name) + QStringLiteral(" [") + CleanField(character) + u']');
+    }
+
+    if (page.contains(u"MPAA", Match::AnyCase)) {
+        page.dropThrough(u"MPAA", Match::AnyCase);
+        page.dropThrough(u":");
+        page.dropThrough(u">");
+        v.mpaa = spaceTrimmed(page.textBefore(u"<"));
+    }
+
+    if (page.contains(u"RUNTIME", Match::AnyCase)) {
+        page.dropThrough(u"RUNTIME", Match::AnyCase);
+        page.dropThrough(u">");
+        v.length = spaceTrimmed(page.textBefore(u"min"));
+    }
+
+    v.country = valueAfterLink(page, u"COUNTRY");
+    v.language = valueAfterLink(page, u"LANGUAGE");
+    v.color = valueAfterLink(page, u"COLOR");
+
+    QString sound;
+    while (page.contains(u"SOUND-MIX", Match::AnyCase)) {
+        page.dropThrough(u"SOUND-MIX", Match::AnyCase);
+        page.dropThrough(u">");
+        sound += page.textBefore(u"<") + QStringLiteral(", ");
+    }
+    if (sound.size() > 2)
+        sound.chop(2);
+    v.sound = sound;
+    return v;
+}

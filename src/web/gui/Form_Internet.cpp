@@ -1,0 +1,193 @@
+#include "web/gui/Form_Internet.h"
+
+#include "shell/AppState.h"
+#include "ui/Artwork.h"
+#include "ui/CommandControls.h"
+#include "web/PageNormalForm.h"
+#include "web/QueryAddress.h"
+#include "web/QueryAnswer.h"
+#include "web/WebClient.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Form_Internet::Form_Internet(AppState &state, Services services, QString siteBase, QWidget *parent)
+    : QWidget(parent,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint)
+    , m_state(state)
+    , m_services(services)
+    , m_siteBase(std::move(siteBase))
+{
+    setObjectName(QStringLiteral("Form_Internet"));
+    setWindowTitle(QStringLiteral("Reeldex - Internet"));
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("List_Query"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    QToolButton *confirmButton = makePictureButton(QStringLiteral("Command_Confirm"),
+        Artwork::commandIcon(QStringLiteral("ok")), 32, QStringLiteral("Confirm"), this);
+    ClickLabel *confirmLabel
+        = makeCaptionLabel(QStringLiteral("Label_Confirm"), QStringLiteral("Confirm"), this);
+    QToolButton *cancelButton = makePictureButton(QStringLiteral("Command_Cancel"),
+        Artwork::commandIcon(QStringLiteral("cancel")), 32, QStringLiteral("Cancel"), this);
+    ClickLabel *cancelLabel
+        = makeCaptionLabel(QStringLiteral("Label_Cancel"), QStringLiteral("Cancel"), this);
+    connect(confirmButton, &QToolButton::clicked, this, &Form_Internet::confirm);
+    connect(confirmLabel, &ClickLabel::clicked, this, &Form_Internet::confirm);
+    connect(cancelButton, &QToolButton::clicked, this, &Form_Internet::cancel);
+    connect(cancelLabel, &ClickLabel::clicked, this, &Form_Internet::cancel);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Label_Status"));
+    m_status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_status->setMinimumHeight(m_status->fontMetrics().height() + 6);
+
+    auto *commands = new QGridLayout;
+    commands->setHorizontalSpacing(24);
+    commands->setVerticalSpacing(2);
+    commands->addWidget(confirmButton, 0, 1, Qt::AlignHCenter);
+    commands->addWidget(confirmLabel, 1, 1, Qt::AlignHCenter);
+    commands->addWidget(cancelButton, 0, 2, Qt::AlignHCenter);
+    commands->addWidget(cancelLabel, 1, 2, Qt::AlignHCenter);
+    commands->setColumnStretch(0, 1);
+    commands->setColumnStretch(3, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(commands);
+    layout->addWidget(m_status);
+
+    setTabOrder(m_list, confirmButton);
+    setTabOrder(confirmButton, cancelButton);
+    setFixedSize(420, 360);
+}
+
+void Form_Internet::showEvent(QShowEvent *event)
+{
+    if (!m_centred && m_services.screen) {
+        const QSize screen = m_services.screen->screenSize();
+        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+        m_centred = true;
+    }
+    QWidget::showEvent(event);
+}
+
+void Form_Internet::closeEvent(QCloseEvent *event)
+{
+    // The frame's close box ends the window's use like a new window would begin it: empty.
+    // While a page is awaited the window stays, so the wait has somewhere to come back to.
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    clearList();
+    m_status->clear();
+    event->accept();
+}
+
+void Form_Internet::setStatus(const QString &text)
+{
+    m_status->setText(text);
+}
+
+void Form_Internet::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void Form_Internet::clearList()
+{
+    m_list->clear();
+    m_queryLinks.clear();
+}
+
+bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
+{
+    if (m_busy || !m_services.web || !m_services.messages)
+        return false;
+    show();
+    raise();
+    m_queryKind = isTitleKind(myTYPE) ? QStringLiteral("T") : QStringLiteral("N");
+
+    setBusy(true);
+    setStatus(QStringLiteral("  Please wait.... removing old data...."));
+    clearList();
+    setStatus(QStringLiteral("  Please wait.... getting data...."));
+    QCoreApplication::processEvents();
+
+    WebClient &web = *m_services.web;
+    web.Navigate(SearchAddress(m_siteBase, m_queryKind, myQUERY));
+    if (!WaitForPage(web, m_state.WebTimeout, *m_services.messages)) {
+        setBusy(false);
+        m_services.messages->ShowMessage(
+            QStringLiteral("Error while getting data, please retry!"), u'I');
+        hide();
+        return false;
+    }
+    const QueryResults results = ReadQueryAnswer(web.document(), m_queryKind, myQUERY);
+    setStatus(QStringLiteral("  Data received!"));
+    m_queryLinks = results.links;
+    m_list->addItems(results.rows);
+
+    setBusy(false);
+    if (m_list->count() > 0)
+        return true;
+    hide();
+    return false;
+}
+
+void Form_Internet::confirm()
+{
+    if (m_busy || !m_services.web || !m_services.messages)
+        return;
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_list->row(selected.first());
+    const bool title = isTitleKind(m_queryKind);
+    if (row < 0 || row >= m_queryLinks.size()) {
+        m_services.messages->ShowMessage(
+            title ? QStringLiteral("Select a movie!") : QStringLiteral("Select an actor!"), u'I');
+        return;
+    }
+    const QString rowText = selected.first()->text();
+    const QString link = m_queryLinks[row];
+
+    setBusy(true);
+    setStatus(QStringLiteral("  Please wait.... getting data...."));
+    WebClient &web = *m_services.web;
+    // After a direct hit the client already holds the title page.
+    if (!(title && m_queryLinks.first() == FoundLink)) {
+        web.Navigate(EntryAddress(m_siteBase, m_queryKind, link));
+        if (!WaitForPage(web, m_state.WebTimeout, *m_services.messages)) {
+            setBusy(false);
+            m_services.messages->ShowMessage(
+                QStringLiteral("Error while getting data, please retry!"), u'I');
+            return;
+        }
+    }
+    const QString page = RemoveCrLfPairs(web.document());
+    setBusy(false);
+    if (title)
+        emit titlePageRead(ExtractTitlePage(page, rowText));
+    else
+        emit namePageRead(ExtractNamePage(page));
+    hide();
+    QCoreApplication::processEvents();
+}
+
+void Form_Internet::cancel()
+{
+    hide();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Services.h"
+#include "web/NamePage.h"
+#include "web/TitlePage.h"
+
+#include <QStringList>
+#include <QWidget>
+
+struct AppState;
+class QLabel;
+class QListWidget;
+
+// The web query window: loads the site's search page for a title or a name, lists the entries
+// found, and on Confirm loads the chosen entry's page and hands its values on (titlePageRead
+// or namePageRead). The pages themselves are never shown.
+//
+// One query or Confirm runs at a time: while one waits for its page, another is refused.
+class Form_Internet : public QWidget
+{
+    Q_OBJECT
+public:
+    Form_Internet(AppState &state, Services services,
+        QString siteBase = QStringLiteral(REELDEX_IMDB_BASE), QWidget *parent = nullptr);
+
+    // Shows the window and lists the entries found for `myQUERY`, of kind `myTYPE` ("T" for a
+    // title, any other value for a name). True when at least one entry is listed (the window
+    // stays open for the choice); false otherwise, with the window hidden. Also false, doing
+    // nothing, while another query or Confirm is under way.
+    bool queryInternet(const QString &myQUERY, const QString &myTYPE);
+
+    // The Click of Command_Confirm: loads the selected entry's page and reads it.
+    void confirm();
+    // The Click of Command_Cancel: hides the window.
+    void cancel();
+
+    // True while a query or a Confirm waits for its page.
+    bool isBusy() const { return m_busy; }
+    const QString &siteBase() const { return m_siteBase; }
+    // "T" or "N": the kind of the last query.
+    const QString &queryKind() const { return m_queryKind; }
+    const QStringList &queryLinks() const { return m_queryLinks; }
+
+signals:
+    // A title page was confirmed and read; the values are ready for the movie editor.
+    void titlePageRead(const TitlePageValues &values);
+    // A name page was confirmed and read; the values are ready for the filmography window.
+    void namePageRead(const NamePageValues &values);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setStatus(const QString &text);
+    void setBusy(bool busy);
+    void clearList();
+
+    AppState &m_state;
+    Services m_services;
+    QString m_siteBase;
+    QString m_queryKind = QStringLiteral("T");
+    QStringList m_queryLinks;
+    bool m_busy = false;
+    bool m_centred = false;
+
+    QListWidget *m_list;
+    QLabel *m_status;
+};

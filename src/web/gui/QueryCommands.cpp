@@ -1,0 +1,162 @@
+#include "web/gui/QueryCommands.h"
+
+#include "catalogue/MovieRecord.h"
+#include "shell/AppState.h"
+#include "web/PageText.h"
+#include "web/gui/Form_Internet.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStringListModel>
+#include <QTextEdit>
+
+namespace {
+
+QString controlText(QWidget &root, const QString &name)
+{
+    QWidget *w = root.findChild<QWidget *>(name);
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->currentText();
+    return {};
+}
+
+// Sets a control's text through its own setter, so its change handling runs as for typing.
+void setControlText(QWidget &root, const QString &name, const QString &text)
+{
+    QWidget *w = root.findChild<QWidget *>(name);
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        edit->setText(text);
+    } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentText(text);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+        plain->setPlainText(plotForDisplay(text));
+    } else if (auto *rich = qobject_cast<QTextEdit *>(w)) {
+        rich->setPlainText(plotForDisplay(text));
+    }
+}
+
+void setListRows(QWidget &root, const QString &name, const QStringList &rows)
+{
+    QWidget *w = root.findChild<QWidget *>(name);
+    if (auto *list = qobject_cast<QListWidget *>(w)) {
+        list->clear();
+        list->addItems(rows);
+    } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+        if (auto *model = qobject_cast<QStringListModel *>(view->model()))
+            model->setStringList(rows);
+    }
+}
+
+} // namespace
+
+void MovieGetData(QWidget &editor, MessageService &messages, Form_Internet &internet)
+{
+    if (internet.isBusy())
+        return;
+    const QString originalTitle = QStringLiteral("Text_Original_Title");
+    if (spaceTrimmed(controlText(editor, originalTitle)).isEmpty()) {
+        const QString title = spaceTrimmed(controlText(editor, QStringLiteral("Text_Movie_Title")));
+        if (title.isEmpty()) {
+            messages.ShowMessage(QStringLiteral("Insert the Movie Title!"), u'I');
+            return;
+        }
+        setControlText(editor, originalTitle, title);
+    }
+    if (!internet.queryInternet(controlText(editor, originalTitle), QStringLiteral("T")))
+        messages.ShowMessage(
+            QStringLiteral("Movie not found!\r\nTry inserting the Original Title"), u'I');
+}
+
+void FillMovieEditor(QWidget &editor, AppState &state, const TitlePageValues &v)
+{
+    setControlText(editor, QStringLiteral("Text_Original_Title"), v.originalTitle);
+    setControlText(editor, QStringLiteral("Text_Year"), v.year);
+    setControlText(editor, QStringLiteral("Text_Director"), v.director);
+    setControlText(editor, QStringLiteral("Text_Genre"), v.genre);
+    setControlText(editor, QStringLiteral("Text_Tagline"), v.tagline);
+    setControlText(editor, QStringLiteral("Text_Plot_Outline"), v.plotOutline);
+    setControlText(editor, QStringLiteral("Combo_Rating"), v.rating);
+    setListRows(editor, QStringLiteral("List_Cast"), v.cast);
+    setControlText(editor, QStringLiteral("Text_MPAA"), v.mpaa);
+    setControlText(editor, QStringLiteral("Text_Lenght"), v.length);
+    setControlText(editor, QStringLiteral("Text_Country"), v.country);
+    setControlText(editor, QStringLiteral("Text_Original_Language"), v.language);
+    setControlText(editor, QStringLiteral("Text_Color"), v.color);
+    setControlText(editor, QStringLiteral("Text_Original_Sound"), v.sound);
+    // A value equal to the one already shown raises no change signal, and the cast list has
+    // none: the fetched data counts as unsaved all the same.
+    state.MovieModified = true;
+}
+
+namespace {
+
+// Runs Get Data when the main window asks for it. The main window is reached by its signal's
+// name, so this wiring needs no more of it than its object names.
+class MovieQueryLink : public QObject
+{
+    Q_OBJECT
+public:
+    MovieQueryLink(QWidget &window, MessageService &messages, Form_Internet &internet)
+        : QObject(&window)
+        , m_window(window)
+        , m_messages(messages)
+        , m_internet(&internet)
+    {
+    }
+
+public slots:
+    void getData()
+    {
+        if (m_internet)
+            MovieGetData(m_window, m_messages, *m_internet);
+    }
+
+private:
+    QWidget &m_window;
+    MessageService &m_messages;
+    QPointer<Form_Internet> m_internet;
+};
+
+} // namespace
+
+void connectMovieQuery(
+    QWidget &mainWindow, AppState &state, MessageService &messages, Form_Internet &internet)
+{
+    auto *link = new MovieQueryLink(mainWindow, messages, internet);
+    QObject::connect(&mainWindow, SIGNAL(queryImdbRequested()), link, SLOT(getData()));
+    QWidget *window = &mainWindow;
+    QObject::connect(&internet, &Form_Internet::titlePageRead, window,
+        [window, &state](
+            const TitlePageValues &values) { FillMovieEditor(*window, state, values); });
+}
+
+bool NameGetData(const QString &name, MessageService &messages, Form_Internet &internet)
+{
+    if (internet.isBusy())
+        return false;
+    if (spaceTrimmed(name).isEmpty()) {
+        messages.ShowMessage(QStringLiteral("Insert the Name!"), u'I');
+        return false;
+    }
+    if (internet.queryInternet(name, QStringLiteral("N")))
+        return true;
+    messages.ShowMessage(QStringLiteral("Name not found!"), u'I');
+    return false;
+}
+
+void connectNameQuery(
+    Form_Internet &internet, QObject *context, std::function<void(const NamePageValues &)> fill)
+{
+    QObject::connect(&internet, &Form_Internet::namePageRead, context,
+        [fill = std::move(fill)](const NamePageValues &values) { fill(values); });
+}
+
+#include "QueryCommands.moc"

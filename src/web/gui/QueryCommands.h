@@ -1,0 +1,40 @@
+#pragma once
+
+#include "web/NamePage.h"
+#include "web/TitlePage.h"
+
+#include <QString>
+
+#include <functional>
+
+struct AppState;
+class Form_Internet;
+class MessageService;
+class QObject;
+class QWidget;
+
+// The Get Data command of the movie editor, run on the window that holds the editor's
+// controls (found by object name): checks the two title boxes, fills an empty original title
+// from the title, and starts a title query. Shows "Movie not found!" when nothing is listed.
+// Does nothing while another query or Confirm is under way.
+void MovieGetData(QWidget &editor, MessageService &messages, Form_Internet &internet);
+
+// Writes the values of a confirmed title page into the editor's controls, each one like typed
+// text (empty values too), and marks the movie as modified and unsaved.
+void FillMovieEditor(QWidget &editor, AppState &state, const TitlePageValues &values);
+
+// Wires Get Data of the main window: its signal queryImdbRequested() runs MovieGetData, and a
+// confirmed title page fills the editor. `mainWindow` is the Form_Main.
+void connectMovieQuery(
+    QWidget &mainWindow, AppState &state, MessageService &messages, Form_Internet &internet);
+
+// The Get Data command of the filmography window for the name typed in Text_Name: shows
+// "Insert the Name!" when it is blank, otherwise starts a name query and shows "Name not
+// found!" when nothing is listed. Returns true when entries are listed; the values of the entry
+// the user confirms then reach the function given to connectNameQuery.
+bool NameGetData(const QString &name, MessageService &messages, Form_Internet &internet);
+
+// Calls `fill` with the values of every name page confirmed in `internet`, for as long as
+// `context` lives. The film entries are each listed once, in page order.
+void connectNameQuery(
+    Form_Internet &internet, QObject *context, std::function<void(const NamePageValues &)> fill);
