@@ -1,0 +1,56 @@
+#pragma once
+
+#include "pictures/PictureGeometry.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+struct AppState;
+
+// Finding the cover pictures of a movie: cover files are named after the movie's title in the
+// cover folder of its support, and placeholder pictures in the program's folder stand in for
+// the missing ones.
+namespace CoverLookup {
+
+// The five placeholder pictures the program ships in its folder.
+inline constexpr auto FrontDVDPlaceholder = "IMG_FrontDVD.gif";
+inline constexpr auto FrontVHSPlaceholder = "IMG_Frontvhs.gif";
+inline constexpr auto FrontDIVXPlaceholder = "IMG_FrontDIVX.gif";
+inline constexpr auto BackPlaceholder = "IMG_Back.gif";
+inline constexpr auto CDPlaceholder = "IMG_CD.gif";
+QStringList placeholderNames();
+
+// The title with every space replaced by "_" and every ":" removed; nothing else changes.
+QString titleStem(const QString &title);
+
+// The group of a support as typed: compared in upper case; VCD, SVCD and LD share the DIVX
+// group. Empty for any other support.
+std::optional<PictureGeometry::CoverGroup> supportGroup(const QString &support);
+
+// "Support <support as typed> not supported!"
+QString unsupportedSupportMessage(const QString &support);
+
+// The cover folder of a group, from the settings.
+QString coverFolder(const AppState &state, PictureGeometry::CoverGroup group);
+
+// The file shown in each box of the group's layout (empty for a box the group does not show):
+// the first candidate that is an existing file, the placeholder otherwise. The title's stem is
+// tried before the original title's, except for the disc of a DVD, which has no fallback.
+// `isFile` tests a path (a real file test unless a test scripts it).
+using FileTest = std::function<bool(const QString &path)>;
+std::array<QString, PictureGeometry::CoverBoxCount> findCovers(const AppState &state,
+    PictureGeometry::CoverGroup group, const QString &title, const QString &originalTitle,
+    const FileTest &isFile = {});
+
+} // namespace CoverLookup
+
+namespace CoverLookup {
+// Writes each placeholder that is missing from the program's folder from the copy built into
+// the program (resource folder ":/pictures/placeholders/"), so a fresh per-user folder or a
+// deleted file still shows the placeholders. Files already there are left alone; a folder
+// that cannot be written to is left as it is.
+void restorePlaceholders(const QString &programFolder);
+} // namespace CoverLookup

@@ -1,0 +1,78 @@
+#include "pictures/gui/PictureBox.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+PictureBox::PictureBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PictureBox::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void PictureBox::clearPicture()
+{
+    m_picture = QImage();
+    update();
+}
+
+void PictureBox::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    update();
+}
+
+void PictureBox::setBorder(bool border)
+{
+    m_border = border;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_picture.isNull()) {
+        if (m_stretch) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(rect(), m_picture);
+        } else {
+            painter.drawImage(QPoint(0, 0), m_picture);
+        }
+    }
+    if (m_border) {
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (wasPressed && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint()))
+        emit clicked();
+    event->accept();
+}
+
+QCursor pictureCursor()
+{
+    const QPixmap image(QStringLiteral(":/pictures/Cursor_Picture.png"));
+    if (image.isNull())
+        return QCursor(Qt::PointingHandCursor);
+    // The hot spot is the centre of the glass.
+    return QCursor(image, 12, 12);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A box that shows one picture, at its natural size from the top left corner or stretched to
+// the box's size, with an optional thin border. A left click inside it emits clicked().
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    void setPicture(const QImage &picture);
+    // Releases the picture: the box becomes empty.
+    void clearPicture();
+    bool hasPicture() const { return !m_picture.isNull(); }
+    const QImage &picture() const { return m_picture; }
+
+    void setStretch(bool stretch);
+    bool stretch() const { return m_stretch; }
+    void setBorder(bool border);
+    bool border() const { return m_border; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_picture;
+    bool m_stretch = false;
+    bool m_border = false;
+    bool m_pressed = false;
+};
+
+// The pointer shown over pictures that open on a click (a magnifying glass).
+QCursor pictureCursor();
