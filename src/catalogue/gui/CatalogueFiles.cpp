@@ -16,7 +16,8 @@ Status deleteFile(const QString &path)
     QFile file(path);
     if (file.remove())
         return Status::success();
-    return Status::failure(FileIO::describeError(QStringLiteral("Cannot delete"), path, file.errorString()));
+    return Status::failure(
+        FileIO::describeError(QStringLiteral("Cannot delete"), path, file.errorString()));
 }
 
 } // namespace CatalogueFiles

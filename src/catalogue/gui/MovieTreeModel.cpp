@@ -1,12 +1,15 @@
 #include "catalogue/gui/MovieTreeModel.h"
 
-MovieTreeModel::MovieTreeModel(QObject *parent) : QAbstractListModel(parent) { }
+MovieTreeModel::MovieTreeModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 void MovieTreeModel::setIcons(QHash<QString, QIcon> icons)
 {
     m_icons = std::move(icons);
     if (!m_entries.isEmpty())
-        emit dataChanged(index(0), index(int(m_entries.size()) - 1), {Qt::DecorationRole});
+        emit dataChanged(index(0), index(int(m_entries.size()) - 1), { Qt::DecorationRole });
 }
 
 void MovieTreeModel::setEntries(QList<ListEntry> entries)

@@ -1,0 +1,130 @@
+#include "platform/gui/WindowServices.h"
+
+#include "shell/AppState.h"
+#include "shell/gui/Form_Message.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+void centreOnScreen(QWidget *window, const ScreenService *screen)
+{
+    if (!window || !screen)
+        return;
+    const QSize area = screen->screenSize();
+    const QSize size = window->frameSize().isValid() && window->isVisible() ? window->frameSize()
+                                                                            : window->size();
+    window->move(
+        qMax(0, (area.width() - size.width()) / 2), qMax(0, (area.height() - size.height()) / 2));
+}
+
+MessageWindowService::MessageWindowService(AppState &state, ScreenService *screen)
+    : m_state(state)
+    , m_screen(screen)
+{
+}
+
+MessageWindowService::~MessageWindowService()
+{
+    delete m_window.data();
+}
+
+Form_Message *MessageWindowService::window() const
+{
+    return m_window;
+}
+
+bool MessageWindowService::ShowMessage(const QString &text, QChar kind)
+{
+    const bool fresh = !m_window;
+    if (fresh)
+        m_window = new Form_Message(m_state);
+    Form_Message *window = m_window;
+    window->present(text, kind);
+    if (fresh)
+        centreOnScreen(window, m_screen);
+
+    // Modality can only change while the window is hidden.
+    const Qt::WindowModality wanted = kind == u'Q' ? Qt::ApplicationModal : Qt::NonModal;
+    if (window->windowModality() != wanted) {
+        window->hide();
+        window->setWindowModality(wanted);
+    }
+    if (kind != u'Q') {
+        window->show();
+        window->raise();
+        return false;
+    }
+
+    m_state.MessageAnswer.clear();
+    QEventLoop loop;
+    // The wait ends with Yes, No, the close box, or any other way the window goes away
+    // (which counts as No), so a question can never wait for ever on a hidden window.
+    QObject::connect(window, &Form_Message::answered, &loop, &QEventLoop::quit);
+    QObject::connect(window, &Form_Message::hidden, &loop, &QEventLoop::quit);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    loop.exec();
+    if (m_state.MessageAnswer.isEmpty())
+        m_state.MessageAnswer = QStringLiteral("N");
+    if (m_window && m_window->isVisible() && m_window->windowModality() == Qt::ApplicationModal)
+        m_window->hide();
+    return m_state.MessageAnswer == u"Y";
+}
+
+namespace {
+
+struct DialogStart
+{
+    QString folder;
+    QString filter;
+};
+
+DialogStart dialogStart(const QString &initialPath, const QString &filter)
+{
+    const qsizetype slash = initialPath.lastIndexOf(u'/');
+    const QString name = initialPath.mid(slash + 1);
+    DialogStart start { initialPath, filter };
+    if (name.contains(u'*') || name.contains(u'?')) {
+        start.folder = slash >= 0 ? initialPath.left(slash + 1) : QString();
+        if (start.filter.isEmpty())
+            start.filter = name;
+    }
+    return start;
+}
+
+} // namespace
+
+QString DialogFileService::openFile(
+    const QString &title, const QString &initialPath, const QString &filter)
+{
+    const DialogStart start = dialogStart(initialPath, filter);
+    return QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), title, start.folder, start.filter);
+}
+
+QString DialogFileService::saveFile(
+    const QString &title, const QString &initialPath, const QString &filter)
+{
+    const DialogStart start = dialogStart(initialPath, filter);
+    // The program asks before it overwrites a file itself.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start.folder,
+        start.filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+bool DesktopShellService::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+QSize PrimaryScreenService::screenSize() const
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->size();
+    return { 1024, 768 };
+}

@@ -1,0 +1,191 @@
+#include "shell/gui/Form_Config.h"
+
+#include "engine/Paths.h"
+#include "platform/Services.h"
+#include "platform/gui/WindowServices.h"
+#include "shell/AppState.h"
+#include "shell/Settings.h"
+#include "ui/Artwork.h"
+#include "ui/CommandControls.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// The number the text begins with; 0 when it begins with none.
+int leadingNumber(const QString &text)
+{
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            break;
+        value = qMin(value * 10 + (c.unicode() - u'0'), 1'000'000);
+    }
+    return value;
+}
+
+QString folderValue(const QLineEdit *edit)
+{
+    return Paths::withTrailingSeparator(edit->text().trimmed());
+}
+
+} // namespace
+
+Form_Config::Form_Config(
+    AppState &state, MessageService *messages, ScreenService *screen, QWidget *parent)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_state(state)
+    , m_messages(messages)
+    , m_screen(screen)
+{
+    setObjectName(QStringLiteral("Form_Config"));
+    setWindowTitle(QStringLiteral("Reeldex - Config"));
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    int row = 0;
+    auto addRow
+        = [&](const QString &name, const QString &caption, const QString &hint, int maxLength) {
+              auto *edit = new QLineEdit(this);
+              edit->setObjectName(name);
+              if (maxLength > 0) {
+                  edit->setMaxLength(maxLength);
+                  edit->setMaximumWidth(60);
+              }
+              auto *label = new QLabel(caption, this);
+              label->setBuddy(edit);
+              label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+              label->setContentsMargins(0, 3, 0, 0);
+              grid->addWidget(label, row, 0);
+              grid->addWidget(edit, row, 1, Qt::AlignLeft | Qt::AlignTop);
+              if (maxLength <= 0)
+                  edit->setMinimumWidth(300);
+              ++row;
+              if (!hint.isEmpty()) {
+                  auto *note = new QLabel(hint, this);
+                  note->setWordWrap(true);
+                  QFont small = note->font();
+                  small.setPointSizeF(small.pointSizeF() * 0.85);
+                  note->setFont(small);
+                  note->setStyleSheet(QStringLiteral("color: palette(mid);"));
+                  grid->addWidget(note, row++, 1);
+              }
+              grid->setRowMinimumHeight(row, 4);
+              ++row;
+              return edit;
+          };
+    m_dvd = addRow(QStringLiteral("Text_DVD"), QStringLiteral("DVD Covers"),
+        QStringLiteral(
+            "File name format: Movie_Title-front.jpg / Movie_Title-cd.jpg / Movie_Title-cd2.jpg"),
+        0);
+    m_vhs = addRow(QStringLiteral("Text_VHS"), QStringLiteral("VHS Covers"),
+        QStringLiteral("File name format: Movie_Title-front.jpg"), 0);
+    m_divx = addRow(QStringLiteral("Text_DIVX"), QStringLiteral("DivX Covers\nVCD / SVCD / LD"),
+        QStringLiteral("File name format: Movie_Title-front.jpg / Movie_Title-back.jpg / "
+                       "Movie_Title-cd.jpg / Movie_Title-cd2.jpg"),
+        0);
+    m_pic = addRow(QStringLiteral("Text_PIC"), QStringLiteral("Actor Images"),
+        QStringLiteral("Subdir name format: Actor Name"), 0);
+    m_movie = addRow(QStringLiteral("Text_MOVIE"), QStringLiteral("Movie Images"),
+        QStringLiteral("Subdir name format: Movie Name"), 0);
+    m_program
+        = addRow(QStringLiteral("Text_IMG_Program"), QStringLiteral("Image Program"), QString(), 0);
+    m_shower = new QCheckBox(QStringLiteral("Use Internal Image Shower"), this);
+    m_shower->setObjectName(QStringLiteral("Check_Shower"));
+    grid->addWidget(m_shower, row++, 1);
+    grid->setRowMinimumHeight(row++, 4);
+    m_timeout
+        = addRow(QStringLiteral("Text_Timeout"), QStringLiteral("Internet Timeout"), QString(), 3);
+    m_ini = addRow(
+        QStringLiteral("Text_INI"), QStringLiteral("MicroDVD ini directory"), QString(), 0);
+    m_cd1 = addRow(QStringLiteral("Text_CD1"), QStringLiteral("Primary CD-ROM"), QString(), 2);
+    m_cd2 = addRow(QStringLiteral("Text_CD2"), QStringLiteral("Secondary CD-ROM"), QString(), 2);
+    grid->setColumnStretch(1, 1);
+
+    auto *okButton = makePictureButton(QStringLiteral("Command_OK"),
+        Artwork::commandIcon(QStringLiteral("ok")), 32, QStringLiteral("Accept"), this);
+    auto *okLabel = makeCaptionLabel(QStringLiteral("Label_OK"), QStringLiteral("Accept"), this);
+    auto *cancelButton = makePictureButton(QStringLiteral("Command_CANCEL"),
+        Artwork::commandIcon(QStringLiteral("cancel")), 32, QStringLiteral("Cancel"), this);
+    auto *cancelLabel
+        = makeCaptionLabel(QStringLiteral("Label_CANCEL"), QStringLiteral("Cancel"), this);
+    auto *commands = new QHBoxLayout;
+    commands->addStretch();
+    commands->addWidget(okButton);
+    commands->addWidget(okLabel);
+    commands->addSpacing(24);
+    commands->addWidget(cancelButton);
+    commands->addWidget(cancelLabel);
+    commands->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 10);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(commands);
+
+    connect(okButton, &QToolButton::clicked, this, &Form_Config::accept);
+    connect(okLabel, &ClickLabel::clicked, this, &Form_Config::accept);
+    connect(cancelButton, &QToolButton::clicked, this, &Form_Config::cancel);
+    connect(cancelLabel, &ClickLabel::clicked, this, &Form_Config::cancel);
+
+    setFixedSize(QSize(478, 589).expandedTo(sizeHint()));
+}
+
+void Form_Config::fill()
+{
+    m_dvd->setText(m_state.DVDCoversDir);
+    m_vhs->setText(m_state.VHSCoversDir);
+    m_divx->setText(m_state.DivXCoversDir);
+    m_pic->setText(m_state.ActorPicturesDir);
+    m_movie->setText(m_state.MoviePicturesDir);
+    m_program->setText(m_state.PictureProgram);
+    m_shower->setChecked(m_state.UseInternalViewer);
+    m_timeout->setText(QString::number(m_state.WebTimeout));
+    m_ini->setText(m_state.MicroDVDIniDir);
+    m_cd1->setText(m_state.PrimaryCDDrive);
+    m_cd2->setText(m_state.SecondaryCDDrive);
+}
+
+void Form_Config::open()
+{
+    fill();
+    if (!m_placed) {
+        centreOnScreen(this, m_screen);
+        m_placed = true;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form_Config::accept()
+{
+    m_state.DVDCoversDir = folderValue(m_dvd);
+    m_state.VHSCoversDir = folderValue(m_vhs);
+    m_state.DivXCoversDir = folderValue(m_divx);
+    m_state.ActorPicturesDir = folderValue(m_pic);
+    m_state.MoviePicturesDir = folderValue(m_movie);
+    m_state.MicroDVDIniDir = folderValue(m_ini);
+    m_state.WebTimeout = qMax(30, leadingNumber(m_timeout->text().trimmed()));
+    m_state.PictureProgram = m_program->text().trimmed();
+    m_state.UseInternalViewer = m_shower->isChecked();
+    m_state.PrimaryCDDrive = m_cd1->text().left(2);
+    m_state.SecondaryCDDrive = m_cd2->text().left(2);
+    hide();
+    const Status saved = SaveSettings(m_state);
+    if (!saved.ok() && m_messages)
+        m_messages->ShowMessage(saved.error(), u'I');
+}
+
+void Form_Config::cancel()
+{
+    hide();
+}

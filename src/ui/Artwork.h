@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// The program's artwork, drawn with QPainter at every device pixel ratio the icon is asked
+// for, so icons stay sharp at 96 and at 192 dpi without shipping image files.
+namespace Artwork {
+
+// The icon of a support key ("VHS", "DVD", "DivX", "VCD", "SVCD", "LD"); a null icon otherwise.
+QIcon supportIcon(const QString &key);
+
+// Icons of the picture buttons, by role: "add", "clear", "delete", "new", "open", "export",
+// "config", "query", "query-small", "cover", "gallery", "filmography", "director", "divx",
+// "lend", "remove", "ok", "cancel", "all", "microdvd". Unknown roles give a plain square.
+QIcon commandIcon(const QString &role);
+
+// The alert picture of the message window.
+QIcon alertIcon();
+
+// The title picture of the main window at the given logical size.
+QPixmap titlePicture(const QSize &size, qreal devicePixelRatio);
+
+} // namespace Artwork
