@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class QWidget;
 struct AppState;
 class Form_Message;
 
