@@ -85,6 +85,21 @@ PictureWindows::~PictureWindows()
     delete m_image.data();
 }
 
+Form_Cover *PictureWindows::coverWindow() const
+{
+    return m_cover.data();
+}
+
+Form_Gallery *PictureWindows::galleryWindow() const
+{
+    return m_gallery.data();
+}
+
+Form_Image *PictureWindows::imageWindow() const
+{
+    return m_image.data();
+}
+
 void PictureWindows::coverCommand(
     const QString &title, const QString &originalTitle, const QString &support)
 {

@@ -47,9 +47,10 @@ public:
     // user told why) when the file cannot be read as a picture; no window is then shown.
     bool ShowPicture(const QString &path);
 
-    Form_Cover *coverWindow() const { return m_cover; }
-    Form_Gallery *galleryWindow() const { return m_gallery; }
-    Form_Image *imageWindow() const { return m_image; }
+    // The windows, or null while not created (or after their close box destroyed them).
+    Form_Cover *coverWindow() const;
+    Form_Gallery *galleryWindow() const;
+    Form_Image *imageWindow() const;
     const Gallery::State &galleryState() const { return m_galleryState; }
 
 private:

@@ -1,0 +1,522 @@
+#include "engine/Class_myDB.h"
+#include "pictures/CoverLookup.h"
+#include "pictures/PictureGeometry.h"
+#include "pictures/PictureProgram.h"
+#include "pictures/gui/Form_Cover.h"
+#include "pictures/gui/Form_Gallery.h"
+#include "pictures/gui/Form_Image.h"
+#include "pictures/gui/PictureBox.h"
+#include "pictures/gui/PictureWindows.h"
+#include "pictures/gui/PictureWiring.h"
+#include "shell/AppState.h"
+#include "support/ScriptedServices.h"
+#include "support/TempProgram.h"
+#include "ui/Form_Main.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+
+#include <memory>
+
+using namespace PictureGeometry;
+
+namespace {
+
+// Writes a picture of the given pixel size in the format its name's extension implies.
+void makePicture(const QString &path, QSize size, QColor colour = QColor(0x40, 0x80, 0xc0))
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter(&image).fillRect(QRect(QPoint(0, 0), size / 2), Qt::white);
+    if (!image.save(path))
+        qFatal("cannot write picture %s", qPrintable(path));
+}
+
+// A program folder with cover and gallery folders, scripted services and the picture windows.
+struct Pictures
+{
+    TempProgram dir;
+    ScriptedServices scripted;
+    AppState state;
+    std::unique_ptr<PictureWindows> windows;
+
+    Pictures()
+    {
+        state.programFolder = dir.folder();
+        state.DVDCoversDir = dir.path(u"covers/dvd/"_qs);
+        state.VHSCoversDir = dir.path(u"covers/vhs/"_qs);
+        state.DivXCoversDir = dir.path(u"covers/divx/"_qs);
+        state.MoviePicturesDir = dir.path(u"movies/"_qs);
+        state.ActorPicturesDir = dir.path(u"actors/"_qs);
+        state.UseInternalViewer = true;
+        windows = std::make_unique<PictureWindows>(state, scripted.services());
+    }
+
+    Form_Cover &cover() const { return *windows->coverWindow(); }
+    Form_Gallery &gallery() const { return *windows->galleryWindow(); }
+    PictureBox *box(CoverBox which) const { return cover().box(which); }
+    QString placeholder(const char *name) const { return dir.path(QString::fromLatin1(name)); }
+};
+
+QStringList visibleSlots(const Form_Gallery &gallery)
+{
+    QStringList shown;
+    for (int s = 1; s <= 8; ++s) {
+        if (gallery.slot(s)->isVisible())
+            shown.append(QString::number(s));
+    }
+    return shown;
+}
+
+} // namespace
+
+class TestPictureWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void coverRefusals_data();
+    void coverRefusals();
+    void dvdCoverAndReuse();
+    void divxPlaceholdersOpenExternally();
+    void escapeAndCloseCover();
+    void unloadableCover();
+
+    void galleryPages_data();
+    void galleryPages();
+    void galleryRefusals_data();
+    void galleryRefusals();
+    void galleryBrokenFileAndEscape();
+
+    void viewerLayout_data();
+    void viewerLayout();
+    void viewerCloses();
+    void viewerRefusesUnloadableFile();
+
+    void mainWindowCommands();
+    void renderWindows();
+};
+
+void TestPictureWindows::coverRefusals_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("support");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no title") << u"   "_qs << u"DVD"_qs << u"Select a movie!"_qs;
+    QTest::newRow("no support") << u"Alien"_qs << u" "_qs << u"Select a support!"_qs;
+    QTest::newRow("unknown support")
+        << u"Alien"_qs << u"Blu"_qs << u"Support Blu not supported!"_qs;
+}
+
+void TestPictureWindows::coverRefusals()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, support);
+    QFETCH(QString, message);
+    Pictures p;
+    p.windows->coverCommand(title, QString(), support);
+    QCOMPARE(p.scripted.messages.texts(), QStringList { message });
+    QCOMPARE(p.scripted.messages.shown[0].second, QChar(u'I'));
+    QVERIFY(!p.windows->coverWindow() || !p.windows->coverWindow()->isVisible());
+}
+
+// A DVD title with a colon and spaces finds its cover; the disc shows the placeholder; a
+// later DIVX and DVD display and an unsupported support reuse the window cleanly.
+void TestPictureWindows::dvdCoverAndReuse()
+{
+    Pictures p;
+    const QString front = p.state.DVDCoversDir + u"Night_Train_Part_2-front.jpg";
+    makePicture(front, { 600, 400 });
+    makePicture(p.state.DVDCoversDir + u"Le_Train-cd.jpg", { 200, 200 });
+
+    p.windows->coverCommand(u"Night Train: Part 2"_qs, u"Le Train"_qs, u"dvd"_qs);
+    Form_Cover &cover = p.cover();
+    QVERIFY(cover.isVisible());
+    QCOMPARE(cover.windowTitle(), u"Reeldex - Cover Archive"_qs);
+    QCOMPARE(cover.size(), twipsToPixels(innerSize(coverLayout(CoverGroup::DVD).window)));
+    QCOMPARE(p.box(Front)->geometry(), twipsToPixels(*coverLayout(CoverGroup::DVD).boxes[Front]));
+    QVERIFY(p.box(Front)->isVisible() && p.box(Front)->hasPicture());
+    QCOMPARE(cover.rememberedPath(Front), front);
+    // The disc of a DVD does not fall back to the original title.
+    QCOMPARE(cover.rememberedPath(CD1), p.placeholder("IMG_CD.gif"));
+    QVERIFY(p.box(CD1)->isVisible() && p.box(CD1)->hasPicture());
+    QVERIFY(!p.box(Back)->isVisible() && !p.box(CD2)->isVisible());
+    QCOMPARE(cover.status(), QString());
+
+    // A click opens the picture in the viewer (internal mode, no program set: no message).
+    QTest::mouseClick(p.box(CD1), Qt::LeftButton);
+    QVERIFY(p.windows->imageWindow() && p.windows->imageWindow()->isVisible());
+    QCOMPARE(p.windows->imageWindow()->windowTitle(), u"Reeldex - IMG_CD.gif"_qs);
+    QVERIFY(p.scripted.messages.shown.isEmpty());
+
+    p.windows->coverCommand(u"X"_qs, QString(), u"LD"_qs);
+    QVERIFY(p.box(Back)->isVisible() && p.box(CD2)->isVisible());
+    p.windows->coverCommand(u"Night Train: Part 2"_qs, QString(), u"DVD"_qs);
+    QVERIFY(!p.box(Back)->isVisible() && !p.box(CD2)->isVisible());
+    QVERIFY(p.box(CD1)->isVisible());
+
+    p.windows->coverCommand(u"Night Train: Part 2"_qs, QString(), u"Blu"_qs);
+    QCOMPARE(p.scripted.messages.last(), u"Support Blu not supported!"_qs);
+    for (int b = 0; b < CoverBoxCount; ++b) {
+        QVERIFY(!p.box(CoverBox(b))->isVisible());
+        QCOMPARE(cover.rememberedPath(CoverBox(b)), QString());
+    }
+    QCOMPARE(cover.status(), QString());
+}
+
+// Without any cover file a DIVX-group movie shows the four placeholders; in external mode a
+// click hands the placeholder file itself to the picture program.
+void TestPictureWindows::divxPlaceholdersOpenExternally()
+{
+    Pictures p;
+    p.state.UseInternalViewer = false;
+    p.state.PictureProgram = p.dir.path(u"viewer"_qs);
+    p.dir.write(u"viewer"_qs, "#!/bin/sh\n");
+
+    p.windows->coverCommand(u"Nothing Here"_qs, u"Rien"_qs, u"svcd"_qs);
+    Form_Cover &cover = p.cover();
+    QCOMPARE(cover.size(), twipsToPixels(innerSize(coverLayout(CoverGroup::DIVX).window)));
+    QCOMPARE(cover.rememberedPath(Front), p.placeholder("IMG_FrontDIVX.gif"));
+    QCOMPARE(cover.rememberedPath(Back), p.placeholder("IMG_Back.gif"));
+    QCOMPARE(cover.rememberedPath(CD1), p.placeholder("IMG_CD.gif"));
+    QCOMPARE(cover.rememberedPath(CD2), p.placeholder("IMG_CD.gif"));
+    // The placeholders the program ships are real pictures.
+    for (int b = 0; b < CoverBoxCount; ++b)
+        QVERIFY(p.box(CoverBox(b))->isVisible() && p.box(CoverBox(b))->hasPicture());
+
+    QTest::mouseClick(p.box(Back), Qt::LeftButton);
+    QCOMPARE(p.scripted.process.started.size(), 1);
+    QCOMPARE(p.scripted.process.started[0].first, p.state.PictureProgram);
+    QCOMPARE(p.scripted.process.started[0].second, QStringList { p.placeholder("IMG_Back.gif") });
+    QVERIFY(!p.windows->imageWindow());
+}
+
+void TestPictureWindows::escapeAndCloseCover()
+{
+    Pictures p;
+    const QString front = p.state.VHSCoversDir + u"Alien-front.jpg";
+    makePicture(front, { 300, 420 });
+    p.windows->coverCommand(u"Alien"_qs, QString(), u"VHS"_qs);
+    QVERIFY(p.box(Front)->hasPicture());
+
+    QTest::keyClick(&p.cover(), Qt::Key_Escape);
+    QVERIFY(!p.cover().isVisible());
+    QVERIFY(!p.box(Front)->hasPicture());
+    QCOMPARE(p.cover().rememberedPath(Front), front);
+
+    p.windows->coverCommand(u"Alien"_qs, QString(), u"VHS"_qs);
+    QVERIFY(p.cover().isVisible() && p.box(Front)->hasPicture());
+
+    // The close box destroys the window; the next display builds it afresh.
+    QPointer<Form_Cover> first = p.windows->coverWindow();
+    first->close();
+    QTRY_VERIFY(!first);
+    QVERIFY(!p.windows->coverWindow());
+    p.windows->coverCommand(u"Alien"_qs, QString(), u"VHS"_qs);
+    QVERIFY(p.windows->coverWindow() && p.cover().isVisible() && p.box(Front)->hasPicture());
+}
+
+// A cover file that is not a picture leaves its box empty and says so in the status; clicking
+// it tells the user instead of opening a viewer.
+void TestPictureWindows::unloadableCover()
+{
+    Pictures p;
+    const QString front = p.state.VHSCoversDir + u"Broken-front.jpg";
+    QDir().mkpath(p.state.VHSCoversDir);
+    writeFile(front, "this is not a JPEG");
+    p.windows->coverCommand(u"Broken"_qs, QString(), u"VHS"_qs);
+    QVERIFY(p.box(Front)->isVisible());
+    QVERIFY(!p.box(Front)->hasPicture());
+    QCOMPARE(p.cover().rememberedPath(Front), front);
+    QCOMPARE(p.cover().status(), u"Cannot show " + front);
+
+    QTest::mouseClick(p.box(Front), Qt::LeftButton);
+    QCOMPARE(p.scripted.messages.shown.size(), 1);
+    QVERIFY(p.scripted.messages.last().startsWith(u"Cannot show the picture " + front));
+    QVERIFY(!p.windows->imageWindow() || !p.windows->imageWindow()->isVisible());
+}
+
+void TestPictureWindows::galleryPages_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("8 files") << 8;
+    QTest::newRow("9 files") << 9;
+}
+
+// Eight files make one page without buttons; a ninth adds a page with one picture. The title
+// keeps its trailing space, so its folder is found; slots are scaled and centred.
+void TestPictureWindows::galleryPages()
+{
+    QFETCH(int, count);
+    Pictures p;
+    p.state.UseInternalViewer = false;
+    p.state.PictureProgram = p.dir.path(u"viewer"_qs);
+    p.dir.write(u"viewer"_qs, "#!/bin/sh\n");
+    const QString folder = p.state.MoviePicturesDir + u"The Film /";
+    const QList<QSize> sizes { { 1000, 500 }, { 300, 300 }, { 200, 400 }, { 64, 48 }, { 800, 600 },
+        { 120, 90 }, { 90, 120 }, { 50, 50 }, { 640, 360 } };
+    for (int i = 0; i < count; ++i)
+        makePicture(folder + u"pic" + QString::number(i + 1) + u".png", sizes[i]);
+
+    p.windows->movieGalleryCommand(u"The Film "_qs);
+    Form_Gallery &gallery = p.gallery();
+    QVERIFY(gallery.isVisible());
+    QCOMPARE(gallery.heading(), u"The Film "_qs);
+    QCOMPARE(visibleSlots(gallery).size(), 8);
+    QCOMPARE(gallery.slot(1)->geometry(),
+        twipsToPixels(gallerySlot(1, pixelsToTwips(QSize(1000, 500)))));
+    QCOMPARE(
+        gallery.slot(3)->geometry(), twipsToPixels(gallerySlot(3, pixelsToTwips(QSize(200, 400)))));
+    QCOMPARE(gallery.nextButton()->isVisible(), count > 8);
+    QVERIFY(!gallery.backButton()->isVisible());
+    QCOMPARE(gallery.status(), QString());
+
+    if (count > 8) {
+        QTest::mouseClick(gallery.nextButton(), Qt::LeftButton);
+        QCOMPARE(p.windows->galleryState().GalleryPage, 2);
+        QCOMPARE(visibleSlots(gallery), QStringList { u"1"_qs });
+        QVERIFY(!gallery.slot(2)->hasPicture());
+        QVERIFY(gallery.backButton()->isVisible());
+        QVERIFY(!gallery.nextButton()->isVisible());
+        QTest::mouseClick(gallery.slot(1), Qt::LeftButton);
+        QCOMPARE(p.scripted.process.started.size(), 1);
+        QCOMPARE(p.scripted.process.started[0].second, QStringList { folder + u"pic9.png" });
+
+        QTest::mouseClick(gallery.backButton(), Qt::LeftButton);
+        QCOMPARE(p.windows->galleryState().GalleryPage, 1);
+        QCOMPARE(visibleSlots(gallery).size(), 8);
+    }
+    QTest::mouseClick(gallery.slot(2), Qt::LeftButton);
+    QCOMPARE(p.scripted.process.started.last().second, QStringList { folder + u"pic2.png" });
+}
+
+void TestPictureWindows::galleryRefusals_data()
+{
+    QTest::addColumn<bool>("actor");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no title") << false << u"  "_qs << u"Select a movie!"_qs;
+    QTest::newRow("no name") << true << QString() << u"Select an actor!"_qs;
+    QTest::newRow("missing folder") << true << u"Nobody"_qs << u"Image gallery not found!"_qs;
+    QTest::newRow("empty folder") << false << u"Empty"_qs << u"No images found!"_qs;
+}
+
+// A refused gallery leaves the list, the page and the window as they were.
+void TestPictureWindows::galleryRefusals()
+{
+    QFETCH(bool, actor);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    Pictures p;
+    QVERIFY(QDir().mkpath(p.state.MoviePicturesDir + u"Empty"));
+    for (int i = 1; i <= 9; ++i)
+        makePicture(
+            p.state.ActorPicturesDir + u"Jane Roe/" + QString::number(i) + u".png", { 40, 30 });
+    p.windows->actorGalleryCommand(u"Jane Roe"_qs);
+    QTest::mouseClick(p.gallery().nextButton(), Qt::LeftButton);
+    const QStringList before = p.windows->galleryState().GalleryPictures;
+
+    if (actor)
+        p.windows->actorGalleryCommand(name);
+    else
+        p.windows->movieGalleryCommand(name);
+    QCOMPARE(p.scripted.messages.texts(), QStringList { message });
+    QCOMPARE(p.windows->galleryState().GalleryPictures, before);
+    QCOMPARE(p.windows->galleryState().GalleryPage, 2);
+    QCOMPARE(p.gallery().heading(), u"Jane Roe"_qs);
+    QCOMPARE(visibleSlots(p.gallery()), QStringList { u"1"_qs });
+}
+
+void TestPictureWindows::galleryBrokenFileAndEscape()
+{
+    Pictures p;
+    const QString folder = p.state.ActorPicturesDir + u"Jane Roe/";
+    makePicture(folder + u"a.png", { 80, 60 });
+    QDir().mkpath(folder);
+    writeFile(folder + u"b.txt", "notes, not a picture");
+    makePicture(folder + u"c.bmp", { 60, 80 });
+
+    p.windows->actorGalleryCommand(u"Jane Roe"_qs);
+    Form_Gallery &gallery = p.gallery();
+    QCOMPARE(visibleSlots(gallery), (QStringList { u"1"_qs, u"3"_qs }));
+    QCOMPARE(gallery.status(), u"Cannot show " + folder + u"b.txt");
+
+    QTest::keyClick(&gallery, Qt::Key_Escape);
+    QVERIFY(!gallery.isVisible());
+    QVERIFY(visibleSlots(gallery).isEmpty());
+    QVERIFY(!gallery.slot(1)->hasPicture());
+
+    // Another gallery starts again at page 1 in the same window.
+    makePicture(p.state.ActorPicturesDir + u"John Doe/x.png", { 10, 10 });
+    p.windows->actorGalleryCommand(u"John Doe"_qs);
+    QCOMPARE(p.windows->galleryWindow(), &gallery);
+    QVERIFY(gallery.isVisible());
+    QCOMPARE(gallery.heading(), u"John Doe"_qs);
+    QCOMPARE(visibleSlots(gallery), QStringList { u"1"_qs });
+    QCOMPARE(gallery.status(), QString());
+}
+
+void TestPictureWindows::viewerLayout_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("fits") << QSize(1024, 768) << QSize(300, 200) << true;
+    QTest::newRow("exact fit") << QSize(1024, 768) << QSize(1024, 768 - 27) << true;
+    QTest::newRow("too high, portrait") << QSize(1024, 768) << QSize(500, 900) << false;
+    QTest::newRow("too wide, landscape") << QSize(800, 600) << QSize(1600, 500) << false;
+}
+
+void TestPictureWindows::viewerLayout()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QSize, picture);
+    QFETCH(bool, fits);
+    Pictures p;
+    p.scripted.screen.size = screen;
+    const QString path = p.dir.path(u"photos/big one.png"_qs);
+    makePicture(path, picture);
+
+    QVERIFY(p.windows->ShowPicture(path));
+    Form_Image *viewer = p.windows->imageWindow();
+    QVERIFY(viewer && viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), u"Reeldex - big one.png"_qs);
+    const ViewerLayout layout
+        = PictureGeometry::viewerLayout(pixelsToTwips(picture), pixelsToTwips(screen));
+    QCOMPARE(layout.fits, fits);
+    QCOMPARE(viewer->picture()->stretch(), !fits);
+    QCOMPARE(viewer->picture()->geometry(), twipsToPixels(layout.picture));
+    QCOMPARE(viewer->size(), twipsToPixels(innerSize(layout.window.size())));
+    if (fits)
+        QCOMPARE(viewer->size(), picture);
+    else
+        QCOMPARE(viewer->pos(), QPoint(0, 0));
+    QVERIFY(viewer->picture()->hasPicture());
+}
+
+// Any key (not a modifier alone) or a click on the picture hides the viewer and empties it;
+// the window is kept.
+void TestPictureWindows::viewerCloses()
+{
+    Pictures p;
+    const QString path = p.dir.path(u"a.png"_qs);
+    makePicture(path, { 120, 80 });
+    QVERIFY(p.windows->ShowPicture(path));
+    Form_Image *viewer = p.windows->imageWindow();
+
+    QTest::keyClick(viewer, Qt::Key_Shift);
+    QVERIFY(viewer->isVisible());
+    QTest::keyClick(viewer, Qt::Key_A);
+    QVERIFY(!viewer->isVisible());
+    QVERIFY(!viewer->picture()->hasPicture());
+
+    QVERIFY(p.windows->ShowPicture(path));
+    QCOMPARE(p.windows->imageWindow(), viewer);
+    QTest::mouseClick(viewer->picture(), Qt::LeftButton);
+    QVERIFY(!viewer->isVisible());
+    QVERIFY(!viewer->picture()->hasPicture());
+}
+
+void TestPictureWindows::viewerRefusesUnloadableFile()
+{
+    Pictures p;
+    const QString gone = p.dir.path(u"gone.jpg"_qs);
+    QVERIFY(!p.windows->ShowPicture(gone));
+    QCOMPARE(p.scripted.messages.shown.size(), 1);
+    QVERIFY(p.scripted.messages.last().startsWith(u"Cannot show the picture " + gone));
+    QVERIFY(!p.windows->imageWindow());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// View Cover and Image Gallery of the main window read the editor as typed, with their
+// refusals, and use the folders of the settings file.
+void TestPictureWindows::mainWindowCommands()
+{
+    TempProgram dir;
+    const QString covers = dir.path(u"covers/"_qs);
+    const QString movies = dir.path(u"movies/"_qs);
+    dir.write(u"Reeldex.cfg"_qs,
+        "DVD:" + covers.toUtf8() + "\r\nMOVIE:" + movies.toUtf8() + "\r\nSHOWER:INT\r\n");
+    makePicture(covers + u"The_Film-front.jpg", { 300, 200 });
+    makePicture(movies + u"The Film/still.png", { 300, 200 });
+
+    ScriptedServices scripted;
+    AppState state;
+    state.programFolder = dir.folder();
+    Class_myDB db;
+    Form_Main main(state, db, scripted.services());
+    main.start();
+    PictureWindows pictures(state, scripted.services(), &main);
+    connectPictureCommands(main, pictures);
+
+    auto click = [&](const char *name) {
+        QWidget *w = main.findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(w, name);
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            button->click();
+        else
+            QTest::mouseClick(w, Qt::LeftButton);
+    };
+    auto *title = main.findChild<QLineEdit *>(u"Text_Movie_Title"_qs);
+    auto *support = main.findChild<QComboBox *>(u"Combo_Support"_qs);
+    QVERIFY(title && support);
+
+    title->setText(u"  "_qs);
+    click("Command_Cover");
+    click("Label_Gallery");
+    QCOMPARE(
+        scripted.messages.texts(), (QStringList { u"Select a movie!"_qs, u"Select a movie!"_qs }));
+    QVERIFY(!pictures.coverWindow() && !pictures.galleryWindow());
+
+    title->setText(u"The Film"_qs);
+    support->setCurrentIndex(-1);
+    if (support->isEditable())
+        support->setEditText(QString());
+    click("Label_Cover");
+    QCOMPARE(scripted.messages.last(), u"Select a support!"_qs);
+
+    support->setCurrentText(u"DVD"_qs);
+    click("Command_Cover");
+    QVERIFY(pictures.coverWindow() && pictures.coverWindow()->isVisible());
+    QCOMPARE(pictures.coverWindow()->rememberedPath(Front), covers + u"The_Film-front.jpg");
+
+    click("Command_Gallery");
+    QVERIFY(pictures.galleryWindow() && pictures.galleryWindow()->isVisible());
+    QCOMPARE(
+        pictures.galleryState().GalleryPictures, QStringList { movies + u"The Film/still.png" });
+    QCOMPARE(scripted.messages.shown.size(), 3);
+}
+
+// Renders each window to a PNG in the build folder, to look at.
+void TestPictureWindows::renderWindows()
+{
+    Pictures p;
+    makePicture(
+        p.state.DivXCoversDir + u"Night_Train-front.jpg", { 500, 500 }, QColor(0x70, 0x30, 0x30));
+    p.windows->coverCommand(u"Night Train"_qs, QString(), u"DivX"_qs);
+    QVERIFY(p.cover().grab().save(u"picture-cover-divx.png"_qs));
+    p.windows->coverCommand(u"Night Train"_qs, QString(), u"DVD"_qs);
+    QVERIFY(p.cover().grab().save(u"picture-cover-dvd.png"_qs));
+
+    const QString folder = p.state.ActorPicturesDir + u"Jane Roe/";
+    const QList<QSize> sizes { { 400, 300 }, { 300, 400 }, { 300, 300 }, { 600, 200 }, { 200, 300 },
+        { 320, 240 }, { 240, 320 }, { 500, 300 }, { 100, 100 } };
+    for (int i = 0; i < sizes.size(); ++i)
+        makePicture(
+            folder + QString::number(i) + u".png", sizes[i], QColor::fromHsv(i * 40, 120, 200));
+    p.windows->actorGalleryCommand(u"Jane Roe"_qs);
+    QVERIFY(p.gallery().grab().save(u"picture-gallery.png"_qs));
+
+    QVERIFY(p.windows->ShowPicture(p.placeholder("IMG_FrontDVD.gif")));
+    QVERIFY(p.windows->imageWindow()->grab().save(u"picture-viewer.png"_qs));
+}
+
+QTEST_MAIN(TestPictureWindows)
+#include "tst_picturewindows.moc"
