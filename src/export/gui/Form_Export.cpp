@@ -58,7 +58,7 @@ void Form_Export::buildControls()
     m_title->setObjectName(QStringLiteral("Image_Title"));
     m_title->setAlignment(Qt::AlignCenter);
     updateTitlePicture();
-    root->addWidget(m_title);
+    root->addWidget(m_title, 0, Qt::AlignHCenter);
 
     auto *heading = new QLabel(QStringLiteral("EXPORT DATA"), this);
     heading->setObjectName(QStringLiteral("Label_Export"));
@@ -131,7 +131,7 @@ void Form_Export::buildControls()
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Export_Status"));
-    m_status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_status->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_status->setAutoFillBackground(true);
     QPalette yellow = m_status->palette();
     yellow.setColor(QPalette::Window, QColor(255, 255, 225));

@@ -1,0 +1,48 @@
+#include "export/gui/ExportWiring.h"
+
+#include "catalogue/MovieRecord.h"
+#include "divx/gui/Form_DivX.h"
+#include "export/gui/Form_Export.h"
+#include "ui/Form_Main.h"
+
+ExportWiring::ExportWiring(Form_Main &main)
+    : QObject(&main)
+    , m_main(main)
+{
+    connect(&main, &Form_Main::exportRequested, this, [this] { showExportWindow(); });
+    if (Form_DivX *divx = main.divxWindow())
+        connect(divx, &Form_DivX::microDvdRequested, this, [this] { generateMicroDvd(); });
+}
+
+Form_Export *ExportWiring::showExportWindow()
+{
+    if (!m_export) {
+        // A child of the main window, so it closes with it; it stays a window of its own.
+        QPointer<Form_Main> main(&m_main);
+        m_export = new Form_Export(
+            m_main.state(), m_main.services(),
+            [main] { return main ? main->movieTreeTexts() : QStringList(); }, &m_main);
+    }
+    m_export->show();
+    m_export->raise();
+    m_export->activateWindow();
+    return m_export;
+}
+
+MicroDvdResult ExportWiring::generateMicroDvd()
+{
+    Form_DivX *divx = m_main.divxWindow();
+    const Services &services = m_main.services();
+    if (!divx || !services.random)
+        return { QStringLiteral("The DivX window is not available."), {} };
+    const MicroDvdInput input { m_main.editorTexts()[MovieField::Movie],
+        divx->fieldText(MovieField::FileName), divx->fieldText(MovieField::TotalCd) };
+    MicroDvdResult result = WriteMicroDvdIniFiles(m_main.state(), input, *services.random);
+    if (!result.ok()) {
+        if (services.messages)
+            services.messages->ShowMessage(result.message, u'I');
+        return result;
+    }
+    divx->hide();
+    return result;
+}

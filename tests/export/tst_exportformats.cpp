@@ -1,0 +1,185 @@
+#include "export/ExportFormats.h"
+#include "export/ExportRun.h"
+
+#include "ExportTestData.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+MovieFields movie(std::initializer_list<std::pair<int, QString>> values)
+{
+    MovieFields fields;
+    for (const auto &[index, value] : values)
+        fields[size_t(index)] = value;
+    return fields;
+}
+
+QStringList linesOf(const QString &text)
+{
+    QStringList lines = text.split(u"\r\n"_s);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class TestExportFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void escapeMarkup_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("plain") << u"Alien 2: été"_s << u"Alien 2: été"_s;
+        QTest::newRow("ampersand") << u"Tom & Jerry"_s << u"Tom &amp; Jerry"_s;
+        QTest::newRow("quote") << u"The \"Quoted\" Film"_s << u"The &quot;Quoted&quot; Film"_s;
+        QTest::newRow("angles") << u"<b>x</b>"_s << u"&lt;b&gt;x&lt;/b&gt;"_s;
+        // An entity already in the text is escaped once, and never twice.
+        QTest::newRow("entity") << u"&amp;&lt;"_s << u"&amp;amp;&amp;lt;"_s;
+        QTest::newRow("apostrophe kept") << u"director's cut"_s << u"director's cut"_s;
+    }
+    void escapeMarkup()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QCOMPARE(EscapeMarkup(text), escaped);
+    }
+
+    void plainTextHeaderColumns()
+    {
+        const QStringList lines = linesOf(PlainTextHeader());
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.mid(0, 4),
+            QStringList(
+                { QString(), u"Movie List - Generated with Reeldex - "_s + exportSiteAddress(),
+                    QString(), QString() }));
+        const QString heading = lines[4];
+        const QString rule = lines[5];
+        QCOMPARE(heading.size(), 92);
+        QCOMPARE(rule.size(), 135);
+        QCOMPARE(rule.count(u'-'), 131);
+        // The rule's "+" stand under the heading's "-" separators, where the records put "|".
+        for (int column : { 10, 58, 73, 86 }) {
+            QCOMPARE(rule[column - 1], u'+');
+            QCOMPARE(heading[column - 1], u'-');
+        }
+        QVERIFY(heading.startsWith(u"SUPPORT  -  MOVIE "_s));
+        QVERIFY(heading.endsWith(u"-    LENGTH    -  QUALITY   - GENRE"_s));
+        QCOMPARE(PlainTextFooter(), QString());
+    }
+
+    void plainTextRecord_data()
+    {
+        QTest::addColumn<MovieFields>("fields");
+        QTest::addColumn<QString>("line");
+        using namespace MovieField;
+        QTest::newRow("short values padded")
+            << movie({ { Support, u"DVD"_s }, { Movie, u"Alien"_s }, { Length, u"117 min"_s },
+                   { Quality, u"Good"_s }, { Genre, u"Horror"_s } })
+            << u" DVD     | Alien"_s + QString(40, u' ')
+                + u" | 117 min      | Good       | Horror"_s;
+        QTest::newRow("50-character title cut to 45")
+            << movie({ { Support, u"VHS"_s }, { Movie, QString(45, u'a') + u"bcdef"_s } })
+            << u" VHS     | "_s + QString(45, u'a') + u" |              |            | "_s;
+        QTest::newRow("long support and length cut")
+            << movie({ { Support, u"Blu-ray Disc"_s }, { Length, u"240 minutes (cut)"_s } })
+            << u" Blu-ray | "_s + QString(45, u' ') + u" | 240 minutes  |            | "_s;
+        QTest::newRow("quality of 10 characters")
+            << movie({ { Quality, u"Sufficient"_s }, { Genre, u"G"_s } })
+            << u"         | "_s + QString(45, u' ') + u" |              | Sufficient | G"_s;
+        QTest::newRow("quality of 11 characters")
+            << movie({ { Quality, u"Outstanding"_s }, { Genre, u"G"_s } })
+            << u"         | "_s + QString(45, u' ') + u" |              | Outstanding| G"_s;
+        QTest::newRow("quality of 12 characters not cut")
+            << movie({ { Quality, u"Really Good!"_s }, { Genre, u"G"_s } })
+            << u"         | "_s + QString(45, u' ') + u" |              | Really Good!| G"_s;
+        QTest::newRow("values unchanged") << movie({ { Movie, u"Tom & Jerry \"x\""_s } })
+                                          << u"         | Tom & Jerry \"x\""_s + QString(30, u' ')
+                + u" |              |            | "_s;
+    }
+    void plainTextRecord()
+    {
+        QFETCH(MovieFields, fields);
+        QFETCH(QString, line);
+        QCOMPARE(PlainTextRecord(fields), line + u"\r\n"_s);
+    }
+
+    void htmlFontSizeAndValues()
+    {
+        QCOMPARE(HtmlFontTag(u"Font Size 5"_s), u"<font size=5>"_s);
+        const ExportWriter writer(ExportKind::Html, u"Font Size 5"_s);
+        using namespace MovieField;
+        const QString line = writer.record(
+            movie({ { Support, u"DVD"_s }, { Movie, u"Tom & Jerry <1>"_s }, { Length, u"9"_s },
+                { Quality, u"Q"_s }, { Genre, u"G"_s }, { Director, u"not written"_s } }));
+        QCOMPARE(line,
+            u"<tr><td>&nbsp;<font size=5>DVD</font></td><td>&nbsp;<font size=5>Tom & Jerry <1>"
+            "</font></td><td>&nbsp;<font size=5>9</font></td><td>&nbsp;<font size=5>Q</font>"
+            "</td><td>&nbsp;<font size=5>G</font></td></tr>\r\n"_s);
+        QCOMPARE(writer.footer(), u"</table><br><br></body></html>\r\n"_s);
+    }
+
+    void xmlRecordGroups_data()
+    {
+        QTest::addColumn<QString>("cast");
+        QTest::addColumn<QStringList>("castLines");
+        QTest::newRow("empty cast") << QString() << QStringList();
+        QTest::newRow("three items") << u"Ann Lee [Eve]\\Bob & Co\\Cy"_s
+                                     << QStringList({ u"<cast>Ann Lee [Eve]</cast>"_s,
+                                            u"<cast>Bob &amp; Co</cast>"_s, u"<cast>Cy</cast>"_s });
+        QTest::newRow("empty item kept")
+            << u"A\\\\B"_s
+            << QStringList({ u"<cast>A</cast>"_s, u"<cast></cast>"_s, u"<cast>B</cast>"_s });
+    }
+    void xmlRecordGroups()
+    {
+        QFETCH(QString, cast);
+        QFETCH(QStringList, castLines);
+        using namespace MovieField;
+        const QStringList lines = linesOf(XmlRecord(movie({ { Support, u"DVD"_s },
+            { Movie, u"M"_s }, { Cast, cast }, { PlotOutline, u"One<BR>Two<br>Three"_s },
+            { FileName, u"hidden.avi"_s }, { LendDate, u"1/2"_s } })));
+        QCOMPARE(lines.size(), castLines.size() + 2);
+        QVERIFY(lines.first().startsWith(u"<data><support>DVD</support><movie>M</movie>"_s));
+        QVERIFY(lines.first().endsWith(u"<rating></rating>"_s));
+        QCOMPARE(lines.mid(1, castLines.size()), castLines);
+        // "<BR>" becomes a space before escaping; any other spelling is escaped as text.
+        QVERIFY(lines.last().contains(u"<plot_outline>One Two&lt;br&gt;Three</plot_outline>"_s));
+        QVERIFY(lines.last().endsWith(u"<lend_to></lend_to><lend_date>1/2</lend_date></data>"_s));
+        QVERIFY(!lines.join(QString()).contains(u"hidden.avi"_s));
+    }
+
+    // The whole file of each kind for the fixture catalogue, byte for byte.
+    void goldenFiles_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain text") << int(ExportKind::PlainText) << u"expected.txt"_s;
+        QTest::newRow("html") << int(ExportKind::Html) << u"expected.html"_s;
+        QTest::newRow("xml") << int(ExportKind::Xml) << u"expected.xml"_s;
+    }
+    void goldenFiles()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        ExportRequest request;
+        request.entries = ExportTestData::treeEntries();
+        request.kind = ExportKind(kind);
+        request.cataloguePath = ExportTestData::catalogue();
+        const auto output = RunExport(request);
+        QVERIFY2(output.ok(), qPrintable(output.error()));
+        QCOMPARE(output->bytes, ExportTestData::expected(expected));
+        QCOMPARE(output->listed, 9);
+        QCOMPARE(output->found, 8);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportFormats)
+#include "tst_exportformats.moc"

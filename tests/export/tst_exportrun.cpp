@@ -1,0 +1,190 @@
+#include "engine/Class_myDB.h"
+#include "export/ExportRun.h"
+
+#include "ExportTestData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestExportRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sortRecords_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("supports by character codes")
+            << QStringList({ u"VHS  A"_s, u"DivX  A"_s, u"DVD  B"_s, u"DVD  A"_s })
+            << QStringList({ u"DVD  A"_s, u"DVD  B"_s, u"DivX  A"_s, u"VHS  A"_s });
+        QTest::newRow("upper case before lower case")
+            << QStringList({ u"DVD  alien"_s, u"DVD  Zorro"_s })
+            << QStringList({ u"DVD  Zorro"_s, u"DVD  alien"_s });
+        QTest::newRow("prefix first, duplicates kept")
+            << QStringList({ u"DVD  Alien 2"_s, u"DVD  Alien"_s, u"DVD  Alien"_s })
+            << QStringList({ u"DVD  Alien"_s, u"DVD  Alien"_s, u"DVD  Alien 2"_s });
+        QTest::newRow("accented after ASCII")
+            << QStringList({ u"DVD  \u00c9t\u00e9"_s, u"DVD  Zulu"_s })
+            << QStringList({ u"DVD  Zulu"_s, u"DVD  \u00c9t\u00e9"_s });
+        QTest::newRow("empty") << QStringList() << QStringList();
+    }
+    void sortRecords()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, sorted);
+        QCOMPARE(SortRecords(entries), sorted);
+    }
+
+    void progressAndStatus_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("one node") << 1 << QList<double>({ 1 });
+        QTest::newRow("three nodes") << 3 << QList<double>({ 1, 33.33, 66.67 });
+        QTest::newRow("four nodes") << 4 << QList<double>({ 1, 25, 50, 75 });
+    }
+    void progressAndStatus()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<double>, values);
+        ExportRequest request;
+        request.entries = ExportTestData::treeEntries().mid(0, count);
+        request.cataloguePath = ExportTestData::catalogue();
+        QList<double> seen;
+        QStringList statuses;
+        ExportCallbacks callbacks;
+        callbacks.progress = [&](double v) { seen.append(v); };
+        callbacks.status = [&](const QString &s) { statuses.append(s); };
+        const auto output = RunExport(request, callbacks);
+        QVERIFY(output.ok());
+        QCOMPARE(seen, values);
+        QCOMPARE(statuses,
+            QStringList({ u" Please wait... sorting data..."_s, u" Exporting data..."_s }));
+        QCOMPARE(ExportDoneStatus(output->listed),
+            u" Data exported ("_s + QString::number(count) + u" record)"_s);
+    }
+
+    // Each entry finds the first record with its support and title, as a search of the file
+    // would; entries without a record are left out but still counted.
+    void findsFirstRecordOfEachEntry()
+    {
+        TempProgram dir;
+        dir.write(u"m.db"_s,
+            "DVD|Alien|first\r\n"
+            "DVD|Alien|second\r\n"
+            "DVD| Padded |kept\r\n"
+            "dvd|Alien|other case\r\n"
+            "DVD|\r\n"
+            "Blu ray|Night|spaced support\r\n"
+            "DVD|Caf\xe9|accent\r\n"
+            "broken line without separator\r\n");
+        ExportRequest request;
+        request.kind = ExportKind::Xml;
+        request.cataloguePath = dir.path(u"m.db"_s);
+        request.entries = { u"DVD  Alien"_s, u"DVD  Missing"_s, u"Blu ray  Night"_s,
+            u"DVD  Caf\u00e9"_s, u"DVD  "_s, u"DVD  Alien"_s };
+        const auto output = RunExport(request);
+        QVERIFY2(output.ok(), qPrintable(output.error()));
+        QCOMPARE(output->listed, 6);
+        QCOMPARE(output->found, 5);
+        const QByteArray &xml = output->bytes;
+        QCOMPARE(xml.count("<original_title>first</original_title>"), 2);
+        QVERIFY(!xml.contains("second"));
+        QVERIFY(!xml.contains("other case"));
+        QVERIFY(xml.contains("<support>Blu ray</support><movie>Night</movie>"));
+        QVERIFY(xml.contains("<movie>Caf\xe9</movie>"));
+        QVERIFY(xml.contains("<support>DVD</support><movie></movie>"));
+
+        // The same records as the engine's own search finds for those entries.
+        Class_myDB db;
+        QCOMPARE(db.Search(request.cataloguePath, u"DVD|Alien"_s, u"0,1"_s).value(), true);
+        QCOMPARE(db.lastFoundField(2), u"first"_s);
+    }
+
+    void noRecordFoundWritesHeaderAndFooter()
+    {
+        ExportRequest request;
+        request.kind = ExportKind::Xml;
+        request.cataloguePath = ExportTestData::catalogue();
+        request.entries = { u"LD  Nothing Here"_s };
+        const auto output = RunExport(request);
+        QVERIFY(output.ok());
+        QCOMPARE(output->found, 0);
+        const QByteArray xml = ExportTestData::expected(u"expected.xml"_s);
+        const qsizetype headerEnd = xml.indexOf("</info>\r\n") + 9;
+        QCOMPARE(output->bytes, xml.left(headerEnd) + "</xml>\r\n");
+    }
+
+    void unreadableCatalogueIsAnError()
+    {
+        TempProgram dir;
+        ExportRequest request;
+        request.entries = { u"DVD  Alien"_s };
+        request.cataloguePath = dir.path(u"gone.db"_s);
+        const auto output = RunExport(request);
+        QVERIFY(!output.ok());
+        QVERIFY(output.error().contains(request.cataloguePath));
+    }
+
+    // A destination that cannot be written is reported with its path, and a file already
+    // there keeps its bytes.
+    void writeFailuresKeepTheExistingFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << u"folder"_s;
+        QTest::newRow("missing folder") << u"missing"_s;
+        QTest::newRow("read-only file") << u"readonly"_s;
+        QTest::newRow("read-only folder") << u"readonly-folder"_s;
+    }
+    void writeFailuresKeepTheExistingFile()
+    {
+        QFETCH(QString, kind);
+        TempProgram dir;
+        QString path;
+        QString keep = dir.path(u"old.txt"_s);
+        dir.write(u"old.txt"_s, "old bytes\r\n");
+        if (kind == u"folder") {
+            QVERIFY(QDir(dir.folder()).mkdir(u"out"_s));
+            path = dir.path(u"out"_s);
+        } else if (kind == u"missing") {
+            path = dir.path(u"no/such/folder/out.txt"_s);
+        } else if (kind == u"readonly") {
+            path = keep;
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        } else {
+            path = keep;
+            QVERIFY(QFile::setPermissions(dir.folder(), QFile::ReadOwner | QFile::ExeOwner));
+            if (::geteuid() == 0) {
+                QVERIFY(QFile::setPermissions(
+                    dir.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+                QSKIP("the superuser may write into a read-only folder");
+            }
+        }
+        const Status written = WriteExportFile(path, "new bytes\r\n");
+        QFile::setPermissions(dir.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!written.ok());
+        QVERIFY2(written.error().contains(path), qPrintable(written.error()));
+        QCOMPARE(readFile(keep), QByteArray("old bytes\r\n"));
+        QCOMPARE(QDir(dir.folder()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({ u"old.txt"_s }));
+    }
+
+    void writeReplacesAnExistingFile()
+    {
+        TempProgram dir;
+        dir.write(u"out.txt"_s, "a much longer old content that must disappear\r\n");
+        QVERIFY(WriteExportFile(dir.path(u"out.txt"_s), "new\r\n").ok());
+        QCOMPARE(dir.read(u"out.txt"_s), QByteArray("new\r\n"));
+        QCOMPARE(QDir(dir.folder()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({ u"out.txt"_s }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportRun)
+#include "tst_exportrun.moc"
