@@ -1,4 +1,5 @@
 #include "engine/Class_myDB.h"
+#include "people/gui/Form_Filmography.h"
 #include "pictures/CoverLookup.h"
 #include "pictures/PictureGeometry.h"
 #include "pictures/PictureProgram.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -93,6 +95,8 @@ private slots:
     void galleryRefusals_data();
     void galleryRefusals();
     void galleryBrokenFileAndEscape();
+    void galleryInterrupted_data();
+    void galleryInterrupted();
 
     void viewerLayout_data();
     void viewerLayout();
@@ -100,6 +104,7 @@ private slots:
     void viewerRefusesUnloadableFile();
 
     void mainWindowCommands();
+    void filmographyGallery();
     void renderWindows();
 };
 
@@ -362,6 +367,45 @@ void TestPictureWindows::galleryBrokenFileAndEscape()
     QCOMPARE(gallery.status(), QString());
 }
 
+void TestPictureWindows::galleryInterrupted_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("another gallery opened") << false;
+    QTest::newRow("window closed") << true;
+}
+
+// A page lets the window system run while it loads: a newer gallery opened, or the window
+// closed, in the middle of it takes over without the older page writing into the window.
+void TestPictureWindows::galleryInterrupted()
+{
+    QFETCH(bool, closeWindow);
+    Pictures p;
+    for (int i = 1; i <= 8; ++i)
+        makePicture(
+            p.state.ActorPicturesDir + u"Jane Roe/" + QString::number(i) + u".png", { 40, 30 });
+    makePicture(p.state.ActorPicturesDir + u"John Doe/only.png", { 30, 40 });
+
+    QTimer::singleShot(0, p.windows.get(), [&] {
+        if (closeWindow)
+            p.windows->galleryWindow()->close();
+        else
+            p.windows->actorGalleryCommand(u"John Doe"_qs);
+    });
+    p.windows->actorGalleryCommand(u"Jane Roe"_qs);
+
+    if (closeWindow) {
+        QTRY_VERIFY(!p.windows->galleryWindow());
+        // The list survives the window; the next gallery builds a new one.
+        QCOMPARE(p.windows->galleryState().GalleryPictures.size(), 8);
+        p.windows->actorGalleryCommand(u"John Doe"_qs);
+    }
+    Form_Gallery &gallery = p.gallery();
+    QCOMPARE(gallery.heading(), u"John Doe"_qs);
+    QCOMPARE(visibleSlots(gallery), QStringList { u"1"_qs });
+    QCOMPARE(gallery.status(), QString());
+    QCOMPARE(gallery.cursor().shape(), Qt::ArrowCursor);
+}
+
 void TestPictureWindows::viewerLayout_data()
 {
     QTest::addColumn<QSize>("screen");
@@ -492,6 +536,34 @@ void TestPictureWindows::mainWindowCommands()
     QCOMPARE(
         pictures.galleryState().GalleryPictures, QStringList { movies + u"The Film/still.png" });
     QCOMPARE(scripted.messages.shown.size(), 3);
+}
+
+// The filmography window's Image Gallery refuses an empty name and opens the person's folder.
+void TestPictureWindows::filmographyGallery()
+{
+    Pictures p;
+    Class_myDB db;
+    Form_Filmography filmography(p.state, db, p.scripted.services());
+    connectFilmographyGallery(filmography, *p.windows);
+    auto *name = filmography.findChild<QLineEdit *>(u"Text_Name"_qs);
+    auto *command = filmography.findChild<QWidget *>(u"Image_Gallery"_qs);
+    QVERIFY(name && command);
+    auto click = [&] {
+        if (auto *button = qobject_cast<QAbstractButton *>(command))
+            button->click();
+        else
+            QTest::mouseClick(command, Qt::LeftButton);
+    };
+
+    name->setText(u" "_qs);
+    click();
+    QCOMPARE(p.scripted.messages.texts(), QStringList { u"Select an actor!"_qs });
+    makePicture(p.state.ActorPicturesDir + u"Jane Roe/portrait.png", { 30, 40 });
+    name->setText(u"Jane Roe"_qs);
+    click();
+    QVERIFY(p.windows->galleryWindow() && p.gallery().isVisible());
+    QCOMPARE(p.gallery().heading(), u"Jane Roe"_qs);
+    QCOMPARE(p.scripted.messages.shown.size(), 1);
 }
 
 // Renders each window to a PNG in the build folder, to look at.
