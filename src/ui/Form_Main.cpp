@@ -399,10 +399,11 @@ QWidget *Form_Main::buildEditor()
     m_plot = new QPlainTextEdit(editor);
     m_plot->setObjectName(QStringLiteral("Text_Plot_Outline"));
     m_plot->setTabChangesFocus(true);
-    m_plot->setFixedHeight(62);
+    m_plot->setMinimumHeight(62);
     grid->addWidget(
         fieldLabel(QStringLiteral("Plot Outline"), m_plot, editor), row, 0, Qt::AlignTop);
     grid->addWidget(m_plot, row, 1, 1, 3);
+    grid->setRowStretch(row, 1); // the plot takes the height the window has left
     ++row;
 
     m_lendTo = lineEdit(QStringLiteral("Text_LendTo"), editor);
@@ -412,7 +413,6 @@ QWidget *Form_Main::buildEditor()
         editor);
     pairRow(QStringLiteral("Loaned to"), m_lendTo, QStringLiteral("Date"), m_lendDate);
     grid->addWidget(lend, row - 1, 4);
-    grid->setRowStretch(row, 1);
 
     connect(queryMini, &QToolButton::clicked, this, &Form_Main::queryImdbRequested);
     connect(directed, &QToolButton::clicked, this, &Form_Main::directorRequested);

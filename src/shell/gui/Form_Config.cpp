@@ -74,7 +74,6 @@ Form_Config::Form_Config(
                   QFont small = note->font();
                   small.setPointSizeF(small.pointSizeF() * 0.85);
                   note->setFont(small);
-                  note->setStyleSheet(QStringLiteral("color: palette(mid);"));
                   grid->addWidget(note, row++, 1);
               }
               grid->setRowMinimumHeight(row, 4);

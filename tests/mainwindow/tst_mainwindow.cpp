@@ -1,0 +1,1077 @@
+// End-to-end tests of the main window: the program is built in a temporary program folder
+// with scripted services, driven by clicking its controls by name, and judged by the files
+// on disk, the tree, the controls and the messages shown.
+
+#include "MainWindowHarness.h"
+
+#include "divx/gui/Form_DivX.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+const QString SaveQuestion
+    = QStringLiteral("Some data has been modified, do you want to save them?");
+
+QByteArray threeMovies()
+{
+    return movieLine(QStringLiteral("DVD"), QStringLiteral("Night Train"),
+               { { MovieField::Director, QStringLiteral("Ann Example") },
+                   { MovieField::Genre, QStringLiteral("Drama") },
+                   { MovieField::Cast, QStringLiteral("Bob Example [Max]\\Cid Example") },
+                   { MovieField::PlotOutline, QStringLiteral("One<BR>Two") } })
+        + movieLine(QStringLiteral("DivX"), QStringLiteral("Harbour Lights"),
+            { { MovieField::FileName, QStringLiteral("Harbour_#.avi") },
+                { MovieField::TotalCd, QStringLiteral("2") },
+                { MovieField::LendTo, QStringLiteral("Dora") },
+                { MovieField::LendDate, QStringLiteral("1 May") } })
+        + movieLine(QStringLiteral("VHS"), QStringLiteral("Quiet Valley"));
+}
+
+// A message service whose answer to a question is given by a callback, so a test can act
+// while the question is on screen.
+class CallbackMessages final : public MessageService
+{
+public:
+    std::function<bool(const QString &)> onQuestion;
+    QStringList shown;
+    bool ShowMessage(const QString &text, QChar kind) override
+    {
+        shown.append(text);
+        return kind == u'Q' && onQuestion ? onQuestion(text) : false;
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startupWithoutFiles();
+    void startupWithFilesAndMissingLastCatalogue();
+    void startupReportsUnpreparableCatalogue();
+
+    void addStoresAssembledRecord();
+    void addRefusesWithoutTitleOrSupport_data();
+    void addRefusesWithoutTitleOrSupport();
+    void modifyReplacesInPlaceWithoutRebuild();
+    void keyChangeAddsSecondRecord();
+    void clearCancelOffersToSave_data();
+    void clearCancelOffersToSave();
+    void changeHandlersMarkModified_data();
+    void changeHandlersMarkModified();
+    void loadFillsEveryFieldAndClearsFlags();
+    void treeClickOffersToSaveFirst();
+    void deleteMovie_data();
+    void deleteMovie();
+    void deleteRefusesWithoutTitleOrSupport();
+    void deleteOfEditedMovieCanStoreItAgain();
+    void deleteUsesTheMovieShownWhenAsked();
+    void deleteWithSeparatorInTitleTouchesNoOtherRecord();
+    void divxButtonFollowsSupport_data();
+    void divxButtonFollowsSupport();
+    void divxFieldsAreStoredWithTheMovie();
+
+    void castAddAndModify();
+    void castRefusalsAndRemove();
+    void castEnterInEntryBoxAdds();
+
+    void filters_data();
+    void filters();
+    void filterSurvivesRebuild();
+
+    void newCatalogue_data();
+    void newCatalogue();
+    void newCatalogueOverwrite_data();
+    void newCatalogueOverwrite();
+    void openCatalogue();
+    void openCatalogueRefusals();
+
+    void writeFailureKeepsEditor_data();
+    void writeFailureKeepsEditor();
+    void clearCancelWithFailedSaveKeepsEditor();
+    void closeOffersToSave_data();
+    void closeOffersToSave();
+    void closeWithFailedSaveStaysOpen();
+
+    void configDialogNormalises_data();
+    void configDialogNormalises();
+    void configCancelStoresNothing();
+    void configUnwritableSettingsIsReported();
+
+    void laterCommandsEmitSignals_data();
+    void laterCommandsEmitSignals();
+    void siteLinkOpensAddress();
+    void screenshotWithLoadedMovie();
+};
+
+void MainWindowTest::startupWithoutFiles()
+{
+    Program p;
+    Form_Main &form = p.start();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Reeldex v1.28 (build 71)"));
+    QCOMPARE(form.size(), QSize(996, 705));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(QFile::exists(p.dir.path(QStringLiteral("Movie_Data.db"))));
+    QVERIFY(QFile::exists(p.dir.path(QStringLiteral("Cast_Data.db"))));
+    QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.db")), QByteArray());
+    QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("Movie_Data.bak"))));
+    QVERIFY(p.tree().isEmpty());
+    QVERIFY(!p.state.MovieModified);
+    QCOMPARE(p.scripted.random.seeds.size(), 1);
+    QVERIFY(p.messages().isEmpty());
+    QCOMPARE(p.state.SupportImageKeys, QStringLiteral("VHS|DVD|DivX|VCD|SVCD|LD|"));
+    // Centred on the scripted 1280 x 1024 screen.
+    QCOMPARE(form.pos(), QPoint((1280 - 996) / 2, (1024 - 705) / 2));
+}
+
+void MainWindowTest::startupWithFilesAndMissingLastCatalogue()
+{
+    Program p;
+    const QByteArray movies = threeMovies()
+        + movieLine(QStringLiteral("LD"), QStringLiteral("Laser"))
+        + movieLine(QStringLiteral("dvd"), QStringLiteral("Lower"));
+    p.dir.write(QStringLiteral("Movie_Data.db"), movies);
+    p.dir.write(QStringLiteral("Cast_Data.db"), "Ann Example||||\r\n");
+    p.dir.write(QStringLiteral("Reeldex.cfg"),
+        "LASTDB:" + p.dir.path(QStringLiteral("gone.db")).toUtf8() + "\r\n");
+    p.start();
+    QCOMPARE(p.state.MovieCataloguePath, p.dir.path(QStringLiteral("Movie_Data.db")));
+    QCOMPARE(p.tree(),
+        (QStringList { QStringLiteral("DVD  Night Train"), QStringLiteral("DivX  Harbour Lights"),
+            QStringLiteral("VHS  Quiet Valley"), QStringLiteral("LD  Laser"),
+            QStringLiteral("dvd  Lower") }));
+    QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.bak")), movies);
+    QCOMPARE(p.dir.read(QStringLiteral("Cast_Data.bak")), QByteArray("Ann Example||||\r\n"));
+    QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("gone.db"))));
+
+    // Icons come from the six support keys only, exactly as written.
+    auto *view = p.find<QListView>(QStringLiteral("MovieList"));
+    auto icon = [&](int row) { return view->model()->index(row, 0).data(Qt::DecorationRole); };
+    QVERIFY(!icon(3).value<QIcon>().isNull());
+    QVERIFY(!icon(0).value<QIcon>().isNull());
+    QVERIFY(!icon(4).isValid());
+}
+
+void MainWindowTest::startupReportsUnpreparableCatalogue()
+{
+    Program p;
+    // A folder where the catalogue should be: it can be neither read nor created.
+    QVERIFY(QDir(p.dir.folder()).mkdir(QStringLiteral("Movie_Data.db")));
+    p.start();
+    // Preparing and listing both report the file; the program still comes up.
+    QVERIFY(!p.messages().isEmpty());
+    for (const QString &message : p.messages())
+        QVERIFY2(
+            message.contains(p.dir.path(QStringLiteral("Movie_Data.db"))), qPrintable(message));
+    QVERIFY(p.form->isVisible());
+    QVERIFY(p.tree().isEmpty());
+}
+
+void MainWindowTest::addStoresAssembledRecord()
+{
+    Program p;
+    p.start();
+    QSignalSpy resets(
+        p.find<QListView>(QStringLiteral("MovieList"))->model(), &QAbstractItemModel::modelReset);
+    p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("  Night Train  "));
+    p.type(QStringLiteral("Combo_Support"), QStringLiteral("DVD"));
+    p.type(QStringLiteral("Text_Director"), QStringLiteral("Ann | Example"));
+    p.type(QStringLiteral("Text_Plot_Outline"), QStringLiteral("One\nTwo\nThree"));
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("Bob Example"));
+    p.type(QStringLiteral("Text_CharacterADD"), QStringLiteral("Max [young]"));
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("Cid Example"));
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    p.type(QStringLiteral("Text_LendTo"), QStringLiteral("Dora"));
+    QVERIFY(p.state.MovieModified);
+    QVERIFY(p.state.MovieKeyChanged);
+
+    p.click(QStringLiteral("Label_ADD"));
+    QCOMPARE(p.catalogue(),
+        movieLine(QStringLiteral("DVD"), QStringLiteral("Night Train"),
+            { { MovieField::Director, QStringLiteral("Ann ! Example") },
+                { MovieField::Cast, QStringLiteral("Bob Example [Max (young)]\\Cid Example") },
+                { MovieField::PlotOutline, QStringLiteral("One<BR>Two<BR>Three") },
+                { MovieField::LendTo, QStringLiteral("Dora") } }));
+    QCOMPARE(p.tree(), QStringList { QStringLiteral("DVD  Night Train") });
+    QCOMPARE(resets.size(), 1);
+    // The editor is emptied and clean.
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QString());
+    QCOMPARE(p.text(QStringLiteral("Combo_Support")), QString());
+    QVERIFY(p.castRows().isEmpty());
+    QVERIFY(!p.state.MovieModified);
+    QVERIFY(!p.state.MovieKeyChanged);
+    QVERIFY(p.messages().isEmpty());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void MainWindowTest::addRefusesWithoutTitleOrSupport_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("support");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no title") << QString() << QStringLiteral("DVD")
+                              << QStringLiteral("Insert the Movie Title!");
+    QTest::newRow("blank title") << QStringLiteral("   ") << QStringLiteral("DVD")
+                                 << QStringLiteral("Insert the Movie Title!");
+    QTest::newRow("blank support") << QStringLiteral("Night Train") << QStringLiteral("  ")
+                                   << QStringLiteral("Insert the Support!");
+}
+
+void MainWindowTest::addRefusesWithoutTitleOrSupport()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, support);
+    QFETCH(QString, message);
+    Program p;
+    p.start();
+    p.type(QStringLiteral("Text_Movie_Title"), title);
+    p.type(QStringLiteral("Combo_Support"), support);
+    p.type(QStringLiteral("Text_Genre"), QStringLiteral("Drama"));
+    p.click(QStringLiteral("Command_ADD"));
+    QCOMPARE(p.messages(), QStringList { message });
+    QCOMPARE(p.catalogue(), QByteArray());
+    QCOMPARE(p.text(QStringLiteral("Text_Genre")), QStringLiteral("Drama"));
+    QVERIFY(p.state.MovieModified);
+}
+
+void MainWindowTest::modifyReplacesInPlaceWithoutRebuild()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.clickTree(QStringLiteral("DivX  Harbour Lights"));
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QStringLiteral("Harbour Lights"));
+    QSignalSpy resets(
+        p.find<QListView>(QStringLiteral("MovieList"))->model(), &QAbstractItemModel::modelReset);
+    p.type(QStringLiteral("Text_Genre"), QStringLiteral("Comedy"));
+    p.click(QStringLiteral("Command_ADD"));
+    const QList<QByteArray> lines = p.catalogue().split('\n');
+    QCOMPARE(lines.size(), 4); // three lines and the empty rest after the last line end
+    QVERIFY(lines[1].startsWith("DivX|Harbour Lights||||||Comedy|"));
+    QVERIFY(lines[1].contains("Harbour_#.avi||2|||Dora|1 May"));
+    const QList<QByteArray> before = threeMovies().split('\n');
+    QCOMPARE(lines[0], before[0]);
+    QCOMPARE(lines[2], before[2]);
+    QCOMPARE(resets.size(), 0);
+}
+
+void MainWindowTest::keyChangeAddsSecondRecord()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.clickTree(QStringLiteral("VHS  Quiet Valley"));
+    p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("Quiet Valley II"));
+    p.click(QStringLiteral("Command_ADD"));
+    QCOMPARE(p.catalogue(),
+        threeMovies() + movieLine(QStringLiteral("VHS"), QStringLiteral("Quiet Valley II")));
+    QCOMPARE(p.tree().size(), 4);
+    QCOMPARE(p.tree().last(), QStringLiteral("VHS  Quiet Valley II"));
+}
+
+void MainWindowTest::clearCancelOffersToSave_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("yes saves") << QStringLiteral("Night Train") << true
+                               << QStringList { SaveQuestion } << true;
+    QTest::newRow("no discards") << QStringLiteral("Night Train") << false
+                                 << QStringList { SaveQuestion } << false;
+    QTest::newRow("yes without title")
+        << QString() << true
+        << QStringList { SaveQuestion, QStringLiteral("Insert the Movie Title!") } << false;
+}
+
+void MainWindowTest::clearCancelOffersToSave()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, stored);
+    Program p;
+    p.start();
+    p.type(QStringLiteral("Text_Movie_Title"), title);
+    p.type(QStringLiteral("Combo_Support"), QStringLiteral("DVD"));
+    p.scripted.messages.answers = { answer };
+    p.click(QStringLiteral("Label_CLEAR"));
+    QCOMPARE(p.messages(), messages);
+    QCOMPARE(p.catalogue(), stored ? movieLine(QStringLiteral("DVD"), title) : QByteArray());
+    // Emptied in every case.
+    QCOMPARE(p.text(QStringLiteral("Combo_Support")), QString());
+    QVERIFY(!p.state.MovieModified);
+    // A clean editor asks nothing.
+    p.click(QStringLiteral("Command_CLEAR"));
+    QCOMPARE(p.messages(), messages);
+}
+
+void MainWindowTest::changeHandlersMarkModified_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("keyChanged");
+    QTest::newRow("title") << QStringLiteral("Text_Movie_Title") << true;
+    QTest::newRow("support") << QStringLiteral("Combo_Support") << true;
+    QTest::newRow("quality") << QStringLiteral("Combo_Quality") << false;
+    QTest::newRow("rating") << QStringLiteral("Combo_Rating") << false;
+    QTest::newRow("plot") << QStringLiteral("Text_Plot_Outline") << false;
+    QTest::newRow("mpaa") << QStringLiteral("Text_MPAA") << false;
+    QTest::newRow("loan") << QStringLiteral("Text_LendTo") << false;
+    QTest::newRow("loan date") << QStringLiteral("Text_LendDate") << false;
+}
+
+void MainWindowTest::changeHandlersMarkModified()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, keyChanged);
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.clickTree(QStringLiteral("DVD  Night Train"));
+    QVERIFY(!p.state.MovieModified);
+    p.type(control, QStringLiteral("9"));
+    QVERIFY(p.state.MovieModified);
+    QCOMPARE(p.state.MovieKeyChanged, keyChanged);
+    // The user who changed only this expects the question.
+    p.click(QStringLiteral("Command_CLEAR"));
+    QCOMPARE(p.messages(), QStringList { SaveQuestion });
+}
+
+void MainWindowTest::loadFillsEveryFieldAndClearsFlags()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    Form_Main &form = p.start();
+    QVERIFY(form.MovieSearch(QStringLiteral("Harbour Lights"), QStringLiteral("1")));
+    const MovieFields texts = form.editorTexts();
+    QCOMPARE(AssembleMovieRecord(texts, form.castItems()).toLatin1() + "\r\n",
+        threeMovies().split('\n')[1] + '\n');
+    QVERIFY(!p.state.MovieModified);
+    QVERIFY(!p.state.MovieKeyChanged);
+    QVERIFY(!p.find(QStringLiteral("Command_DivX"))->isHidden());
+    QVERIFY(!form.divxWindow()->isVisible());
+
+    QVERIFY(form.MovieSearch(QStringLiteral("DVD|Night Train"), QStringLiteral("0,1")));
+    QCOMPARE(p.castRows(),
+        (QStringList { QStringLiteral("Bob Example [Max]"), QStringLiteral("Cid Example") }));
+    QCOMPARE(p.text(QStringLiteral("Text_Plot_Outline")), QStringLiteral("One\nTwo"));
+    QCOMPARE(form.divxWindow()->fieldText(MovieField::FileName), QString());
+
+    // Not found: nothing changes.
+    QVERIFY(!form.MovieSearch(QStringLiteral("night train"), QStringLiteral("1")));
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QStringLiteral("Night Train"));
+}
+
+void MainWindowTest::treeClickOffersToSaveFirst()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.clickTree(QStringLiteral("DVD  Night Train"));
+    p.type(QStringLiteral("Text_Genre"), QStringLiteral("Changed"));
+    p.scripted.messages.answers = { false };
+    p.clickTree(QStringLiteral("VHS  Quiet Valley"));
+    QCOMPARE(p.messages(), QStringList { SaveQuestion });
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QStringLiteral("Quiet Valley"));
+    QCOMPARE(p.text(QStringLiteral("Text_Genre")), QString());
+    QCOMPARE(p.catalogue(), threeMovies());
+
+    // Yes with a changed title stores it (rebuilding the tree) and still loads the clicked entry.
+    p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("Renamed"));
+    p.scripted.messages.answers = { true };
+    p.clickTree(QStringLiteral("DVD  Night Train"));
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QStringLiteral("Night Train"));
+    QVERIFY(p.tree().contains(QStringLiteral("VHS  Renamed")));
+}
+
+void MainWindowTest::deleteMovie_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("picture, yes") << QStringLiteral("Command_DELETE") << true;
+    QTest::newRow("caption, yes") << QStringLiteral("Label_DELETE") << true;
+    QTest::newRow("no") << QStringLiteral("Command_DELETE") << false;
+}
+
+void MainWindowTest::deleteMovie()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, answer);
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.clickTree(QStringLiteral("DivX  Harbour Lights"));
+    p.scripted.messages.answers = { answer };
+    p.click(control);
+    QCOMPARE(p.messages(), QStringList { QStringLiteral("Really delete Harbour Lights ?") });
+    const QList<QByteArray> lines = threeMovies().split('\n');
+    QCOMPARE(p.catalogue(), answer ? lines[0] + '\n' + lines[2] + '\n' : threeMovies());
+    QCOMPARE(p.tree().size(), answer ? 2 : 3);
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")),
+        answer ? QString() : QStringLiteral("Harbour Lights"));
+}
+
+void MainWindowTest::deleteRefusesWithoutTitleOrSupport()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("Night Train"));
+    p.click(QStringLiteral("Command_DELETE"));
+    QCOMPARE(p.messages(),
+        QStringList {
+            QStringLiteral("Cannot delete: the Movie Title and Support must be present!") });
+    // Delete does not trim: a title of blanks goes on to the question.
+    p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("   "));
+    p.type(QStringLiteral("Combo_Support"), QStringLiteral("DVD"));
+    p.click(QStringLiteral("Command_DELETE"));
+    QCOMPARE(p.messages().last(), QStringLiteral("Really delete     ?"));
+    QCOMPARE(p.catalogue(), threeMovies());
+}
+
+void MainWindowTest::deleteOfEditedMovieCanStoreItAgain()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.clickTree(QStringLiteral("VHS  Quiet Valley"));
+    p.type(QStringLiteral("Text_Genre"), QStringLiteral("Western"));
+    p.scripted.messages.answers = { true, true };
+    p.click(QStringLiteral("Command_DELETE"));
+    QCOMPARE(p.messages(),
+        (QStringList { QStringLiteral("Really delete Quiet Valley ?"), SaveQuestion }));
+    const QList<QByteArray> lines = threeMovies().split('\n');
+    QCOMPARE(p.catalogue(),
+        lines[0] + '\n' + lines[1] + '\n'
+            + movieLine(QStringLiteral("VHS"), QStringLiteral("Quiet Valley"),
+                { { MovieField::Genre, QStringLiteral("Western") } }));
+}
+
+void MainWindowTest::deleteUsesTheMovieShownWhenAsked()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    CallbackMessages messages;
+    Services services = p.scripted.services();
+    services.messages = &messages;
+    p.state.programFolder = p.dir.folder();
+    p.form = std::make_unique<Form_Main>(p.state, p.db, services);
+    p.form->start();
+    p.form->MovieSearch(QStringLiteral("DVD|Night Train"), QStringLiteral("0,1"));
+    // While the question is on screen another movie gets into the editor; Yes still deletes
+    // the movie the question named.
+    messages.onQuestion = [&](const QString &) {
+        p.form->MovieSearch(QStringLiteral("VHS|Quiet Valley"), QStringLiteral("0,1"));
+        return true;
+    };
+    p.click(QStringLiteral("Command_DELETE"));
+    QCOMPARE(messages.shown, QStringList { QStringLiteral("Really delete Night Train ?") });
+    const QList<QByteArray> lines = threeMovies().split('\n');
+    QCOMPARE(p.catalogue(), lines[1] + '\n' + lines[2] + '\n');
+}
+
+void MainWindowTest::deleteWithSeparatorInTitleTouchesNoOtherRecord()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.type(QStringLiteral("Combo_Support"), QStringLiteral("DVD"));
+    p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("Night Train|Sequel"));
+    p.scripted.messages.answers = { true, false };
+    p.click(QStringLiteral("Command_DELETE"));
+    QCOMPARE(p.catalogue(), threeMovies());
+}
+
+void MainWindowTest::divxButtonFollowsSupport_data()
+{
+    QTest::addColumn<QString>("support");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("DivX") << QStringLiteral("DivX") << true;
+    QTest::newRow("DVD") << QStringLiteral("DVD") << false;
+    QTest::newRow("lower case") << QStringLiteral("divx") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void MainWindowTest::divxButtonFollowsSupport()
+{
+    QFETCH(QString, support);
+    QFETCH(bool, visible);
+    Program p;
+    p.start();
+    auto *button = p.find(QStringLiteral("Command_DivX"));
+    QVERIFY(button->isHidden());
+    p.type(QStringLiteral("Combo_Support"), QStringLiteral("DivX"));
+    p.type(QStringLiteral("Combo_Support"), support);
+    QCOMPARE(!button->isHidden(), visible);
+    // Choosing from the list works like typing.
+    auto *combo = p.find<QComboBox>(QStringLiteral("Combo_Support"));
+    combo->setCurrentIndex(combo->findText(QStringLiteral("DivX")));
+    QVERIFY(!button->isHidden());
+}
+
+void MainWindowTest::divxFieldsAreStoredWithTheMovie()
+{
+    Program p;
+    p.start();
+    p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("Harbour Lights"));
+    p.type(QStringLiteral("Combo_Support"), QStringLiteral("DivX"));
+    p.click(QStringLiteral("Command_DivX"));
+    Form_DivX *divx = p.form->divxWindow();
+    QVERIFY(divx->isVisible());
+    p.state.MovieModified = false;
+    divx->findChild<QLineEdit *>(QStringLiteral("Text_File_Name"))
+        ->setText(QStringLiteral("Harbour_#.avi"));
+    QVERIFY(p.state.MovieModified);
+    auto *cds = divx->findChild<QComboBox *>(QStringLiteral("Combo_Total_CD"));
+    cds->setCurrentIndex(cds->findText(QStringLiteral("2")));
+    QTest::mouseClick(divx->findChild<QWidget *>(QStringLiteral("Label_OK")), Qt::LeftButton);
+    QVERIFY(!divx->isVisible());
+    p.click(QStringLiteral("Command_ADD"));
+    QCOMPARE(p.catalogue(),
+        movieLine(QStringLiteral("DivX"), QStringLiteral("Harbour Lights"),
+            { { MovieField::FileName, QStringLiteral("Harbour_#.avi") },
+                { MovieField::TotalCd, QStringLiteral("2") } }));
+    // The save emptied the DivX fields with the rest of the editor.
+    QCOMPARE(divx->fieldText(MovieField::FileName), QString());
+}
+
+void MainWindowTest::castAddAndModify()
+{
+    Program p;
+    p.start();
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("  Ann Example  "));
+    p.type(QStringLiteral("Text_CharacterADD"), QStringLiteral("   "));
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("Bob Example"));
+    p.type(QStringLiteral("Text_CharacterADD"), QStringLiteral("Eve"));
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    QCOMPARE(p.castRows(),
+        (QStringList { QStringLiteral("Ann Example"), QStringLiteral("Bob Example [Eve]") }));
+    QCOMPARE(p.text(QStringLiteral("Text_ActorADD")), QString());
+    QVERIFY(p.state.MovieModified);
+
+    p.state.MovieModified = false;
+    p.clickCastRow(1);
+    QCOMPARE(p.text(QStringLiteral("Text_ActorADD")), QStringLiteral("Bob Example"));
+    QCOMPARE(p.text(QStringLiteral("Text_CharacterADD")), QStringLiteral("Eve"));
+    QCOMPARE(p.text(QStringLiteral("Command_Cast_ADD")), QStringLiteral(">>  MODIFY  <<"));
+    QVERIFY(p.state.CastModifyMode);
+    QVERIFY(!p.state.MovieModified);
+
+    p.type(QStringLiteral("Text_CharacterADD"), QStringLiteral("Eve (old)"));
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    QCOMPARE(p.castRows(),
+        (QStringList { QStringLiteral("Ann Example"), QStringLiteral("Bob Example [Eve (old)]") }));
+    QCOMPARE(p.text(QStringLiteral("Command_Cast_ADD")), QStringLiteral(">>  ADD  <<"));
+    QVERIFY(p.find<QListWidget>(QStringLiteral("List_Cast"))->selectedItems().isEmpty());
+    QVERIFY(p.state.MovieModified);
+
+    // Modify mode left over after the list was refilled adds a new row.
+    p.clickCastRow(0);
+    p.form->findChild<QListWidget *>(QStringLiteral("List_Cast"))->clear();
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("Cid Example"));
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    QCOMPARE(p.castRows(), QStringList { QStringLiteral("Cid Example") });
+    QVERIFY(!p.state.CastModifyMode);
+}
+
+void MainWindowTest::castRefusalsAndRemove()
+{
+    Program p;
+    p.start();
+    p.click(QStringLiteral("Command_Cast_REMOVE"));
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("  "));
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    QCOMPARE(p.messages(),
+        (QStringList { QStringLiteral("Select an actor!"), QStringLiteral("Insert the actor!") }));
+    QVERIFY(p.castRows().isEmpty());
+
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("Ann Example"));
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("Bob Example"));
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    p.clickCastRow(0);
+    // Emptying the actor in modify mode is refused and modify mode stays.
+    p.type(QStringLiteral("Text_ActorADD"), QString());
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    QCOMPARE(p.messages().last(), QStringLiteral("Insert the actor!"));
+    QVERIFY(p.state.CastModifyMode);
+
+    p.state.MovieModified = false;
+    p.click(QStringLiteral("Label_Cast_REMOVE"));
+    QCOMPARE(p.castRows(), QStringList { QStringLiteral("Bob Example") });
+    QCOMPARE(p.text(QStringLiteral("Command_Cast_ADD")), QStringLiteral(">>  ADD  <<"));
+    QVERIFY(!p.state.CastModifyMode);
+    QVERIFY(p.state.MovieModified);
+}
+
+void MainWindowTest::castEnterInEntryBoxAdds()
+{
+    Program p;
+    p.start();
+    auto *character = p.find<QLineEdit>(QStringLiteral("Text_CharacterADD"));
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("Ann Example"));
+    character->setText(QStringLiteral("Eve"));
+    QTest::keyClick(character, Qt::Key_Return);
+    QCOMPARE(p.castRows(), QStringList { QStringLiteral("Ann Example [Eve]") });
+}
+
+void MainWindowTest::filters_data()
+{
+    QTest::addColumn<QStringList>("steps"); // control names; "=text" types into the title filter
+    QTest::addColumn<QStringList>("expected");
+    const QString dvd = QStringLiteral("DVD  Night Train"),
+                  divx = QStringLiteral("DivX  Harbour Lights"),
+                  vhs = QStringLiteral("VHS  Quiet Valley"),
+                  upper = QStringLiteral("DIVX  Upper Case"),
+                  svcd = QStringLiteral("SVCD  Small Disc"), ld = QStringLiteral("LD  Laser Night");
+    QTest::newRow("DVD") << QStringList { QStringLiteral("Img_Filter_DVD") } << QStringList { dvd };
+    QTest::newRow("VHS caption") << QStringList { QStringLiteral("Txt_Filter_VHS") }
+                                 << QStringList { vhs };
+    QTest::newRow("DivX any case")
+        << QStringList { QStringLiteral("Txt_Filter_DivX") } << QStringList { divx, upper };
+    QTest::newRow("ALL") << QStringList { QStringLiteral("Img_Filter_DVD"),
+        QStringLiteral("Txt_Filter_None") }
+                         << QStringList { dvd, divx, vhs, upper, svcd, ld };
+    QTest::newRow("title search") << QStringList { QStringLiteral("=nigh"),
+        QStringLiteral("Command_Search") }
+                                  << QStringList { dvd, ld };
+    QTest::newRow("title search by Enter") << QStringList { QStringLiteral("=LIGHT"),
+        QStringLiteral("Enter") } << QStringList { divx };
+    QTest::newRow("empty search") << QStringList { QStringLiteral("="),
+        QStringLiteral("Command_Search") }
+                                  << QStringList { dvd, divx, vhs, upper, svcd, ld };
+    QTest::newRow("search then DVD") << QStringList { QStringLiteral("=valley"),
+        QStringLiteral("Command_Search"), QStringLiteral("Img_Filter_DVD") }
+                                     << QStringList { dvd };
+    QTest::newRow("search clear") << QStringList { QStringLiteral("=valley"),
+        QStringLiteral("Command_Search"), QStringLiteral("Command_Search_Clear") }
+                                  << QStringList { dvd, divx, vhs, upper, svcd, ld };
+    QTest::newRow("lent") << QStringList { QStringLiteral("Command_Lend") }
+                          << QStringList { divx, ld };
+}
+
+void MainWindowTest::filters()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"),
+        threeMovies() + movieLine(QStringLiteral("DIVX"), QStringLiteral("Upper Case"))
+            + movieLine(QStringLiteral("SVCD"), QStringLiteral("Small Disc"),
+                { { MovieField::LendDate, QStringLiteral("date only") } })
+            + movieLine(QStringLiteral("LD"), QStringLiteral("Laser Night"),
+                { { MovieField::LendTo, QStringLiteral("Eve") } }));
+    p.start();
+    for (const QString &step : steps) {
+        if (step.startsWith(u'='))
+            p.type(QStringLiteral("Text_TitleFilter"), step.mid(1));
+        else if (step == u"Enter")
+            QTest::keyClick(p.find(QStringLiteral("Text_TitleFilter")), Qt::Key_Return);
+        else
+            p.click(step);
+    }
+    QCOMPARE(p.tree(), expected);
+    if (steps.contains(QStringLiteral("Command_Search_Clear")))
+        QCOMPARE(p.text(QStringLiteral("Text_TitleFilter")), QString());
+}
+
+void MainWindowTest::filterSurvivesRebuild()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.click(QStringLiteral("Command_Lend"));
+    p.clickTree(QStringLiteral("DivX  Harbour Lights"));
+    // Emptying the borrower does not rebuild the tree; a later rebuild drops the movie.
+    p.type(QStringLiteral("Text_LendTo"), QStringLiteral(" "));
+    p.click(QStringLiteral("Command_ADD"));
+    QCOMPARE(p.tree(), QStringList { QStringLiteral("DivX  Harbour Lights") });
+    p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("New One"));
+    p.type(QStringLiteral("Combo_Support"), QStringLiteral("DVD"));
+    p.click(QStringLiteral("Command_ADD"));
+    QVERIFY(p.tree().isEmpty());
+}
+
+void MainWindowTest::newCatalogue_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("created");
+    QTest::newRow("no extension") << QStringLiteral("Films") << QStringLiteral("Films.db");
+    QTest::newRow("extension") << QStringLiteral("Films.db") << QStringLiteral("Films.db");
+    QTest::newRow("upper-case extension")
+        << QStringLiteral("FILMS.DB") << QStringLiteral("FILMS.DB.db");
+}
+
+void MainWindowTest::newCatalogue()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, created);
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.click(QStringLiteral("Img_Filter_VHS"));
+    p.scripted.fileDialogs.paths = { p.dir.path(chosen) };
+    p.click(QStringLiteral("Command_DBNew"));
+    QCOMPARE(p.scripted.fileDialogs.asked.first().first,
+        QStringLiteral("Enter the DB filename to create"));
+    QVERIFY(p.scripted.fileDialogs.asked.first().second.endsWith(QStringLiteral("*.db")));
+    QCOMPARE(p.state.MovieCataloguePath, p.dir.path(created));
+    QCOMPARE(p.dir.read(created), QByteArray());
+    QVERIFY(QFile::exists(p.dir.path(created)));
+    QVERIFY(p.tree().isEmpty());
+    QCOMPARE(p.state.MovieFilterText, QString());
+    QVERIFY(p.dir.read(QStringLiteral("Reeldex.cfg"))
+                .contains(QByteArray("\r\nLASTDB:" + p.dir.path(created).toUtf8() + "\r\n")));
+
+    // Cancelling changes nothing.
+    p.click(QStringLiteral("Label_DBNew"));
+    QCOMPARE(p.state.MovieCataloguePath, p.dir.path(created));
+    QVERIFY(p.messages().isEmpty());
+}
+
+void MainWindowTest::newCatalogueOverwrite_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void MainWindowTest::newCatalogueOverwrite()
+{
+    QFETCH(bool, answer);
+    Program p;
+    p.dir.write(QStringLiteral("Films.db"), threeMovies());
+    p.start();
+    const QByteArray settingsBefore = p.dir.read(QStringLiteral("Reeldex.cfg"));
+    p.scripted.fileDialogs.paths = { p.dir.path(QStringLiteral("Films")) };
+    p.scripted.messages.answers = { answer };
+    p.click(QStringLiteral("Command_DBNew"));
+    QCOMPARE(p.messages(), QStringList { QStringLiteral("Overwrite Films.db?") });
+    if (answer) {
+        QCOMPARE(p.dir.read(QStringLiteral("Films.db")), QByteArray());
+        QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("Films.bak"))));
+        QCOMPARE(p.state.MovieCataloguePath, p.dir.path(QStringLiteral("Films.db")));
+        QVERIFY(p.tree().isEmpty());
+    } else {
+        QCOMPARE(p.dir.read(QStringLiteral("Films.db")), threeMovies());
+        QCOMPARE(p.state.MovieCataloguePath, p.dir.path(QStringLiteral("Movie_Data.db")));
+        QCOMPARE(p.dir.read(QStringLiteral("Reeldex.cfg")), settingsBefore);
+    }
+}
+
+void MainWindowTest::openCatalogue()
+{
+    Program p;
+    const QString other = p.dir.path(QStringLiteral("My.Films/catalogue"));
+    QVERIFY(QDir(p.dir.folder()).mkdir(QStringLiteral("My.Films")));
+    writeFile(other, threeMovies());
+    p.dir.write(QStringLiteral("Cast_Data.db"), "Ann Example||||\r\n");
+    p.start();
+    QFile::remove(p.dir.path(QStringLiteral("Cast_Data.bak")));
+    // The editor is left as it is.
+    p.type(QStringLiteral("Text_Genre"), QStringLiteral("kept"));
+    p.click(QStringLiteral("Img_Filter_DVD"));
+    p.scripted.fileDialogs.paths = { other };
+    p.click(QStringLiteral("Label_DBOpen"));
+    QCOMPARE(p.scripted.fileDialogs.asked.first().first, QStringLiteral("Select the DB to open"));
+    QCOMPARE(p.tree().size(), 3);
+    QCOMPARE(readFile(p.dir.path(QStringLiteral("My.Films/catalogue.bak"))), threeMovies());
+    QCOMPARE(p.dir.read(QStringLiteral("Cast_Data.bak")), QByteArray("Ann Example||||\r\n"));
+    QVERIFY(p.dir.read(QStringLiteral("Reeldex.cfg"))
+                .endsWith(QByteArray("LASTDB:" + other.toUtf8() + "\r\n")));
+    QCOMPARE(p.text(QStringLiteral("Text_Genre")), QStringLiteral("kept"));
+    QVERIFY(p.state.MovieModified);
+}
+
+void MainWindowTest::openCatalogueRefusals()
+{
+    Program p;
+    p.start();
+    const QString before = p.state.MovieCataloguePath;
+    p.scripted.fileDialogs.paths = { p.dir.path(QStringLiteral("missing.db")) };
+    p.click(QStringLiteral("Command_DBOpen"));
+    QCOMPARE(p.messages(), QStringList { QStringLiteral("DB not found!") });
+    p.click(QStringLiteral("Command_DBOpen")); // cancelled
+    QCOMPARE(p.messages().size(), 1);
+    QCOMPARE(p.state.MovieCataloguePath, before);
+    QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("Reeldex.cfg"))));
+}
+
+void MainWindowTest::writeFailureKeepsEditor_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("read-only catalogue") << QStringLiteral("read-only");
+    QTest::newRow("catalogue removed") << QStringLiteral("removed");
+}
+
+void MainWindowTest::writeFailureKeepsEditor()
+{
+    QFETCH(QString, failure);
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    const QString path = p.state.MovieCataloguePath;
+    p.clickTree(QStringLiteral("DVD  Night Train"));
+    p.type(QStringLiteral("Text_Genre"), QStringLiteral("Typed"));
+    if (failure == u"read-only")
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    else
+        QVERIFY(QFile::remove(path));
+
+    p.click(QStringLiteral("Command_ADD"));
+    QCOMPARE(p.messages().size(), 1);
+    QVERIFY2(p.messages().first().contains(path), qPrintable(p.messages().first()));
+    QCOMPARE(p.text(QStringLiteral("Text_Genre")), QStringLiteral("Typed"));
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QStringLiteral("Night Train"));
+    QVERIFY(p.state.MovieModified);
+    if (failure == u"read-only")
+        QCOMPARE(readFile(path), threeMovies());
+
+    // Delete of a movie in a catalogue that cannot be written reports it and keeps the editor.
+    p.scripted.messages.answers = { true };
+    p.click(QStringLiteral("Command_DELETE"));
+    QCOMPARE(p.messages().size(), 3);
+    QVERIFY(p.messages().last().contains(path));
+    QCOMPARE(p.text(QStringLiteral("Text_Genre")), QStringLiteral("Typed"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void MainWindowTest::clearCancelWithFailedSaveKeepsEditor()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.clickTree(QStringLiteral("DVD  Night Train"));
+    p.type(QStringLiteral("Text_Genre"), QStringLiteral("Typed"));
+    QVERIFY(QFile::setPermissions(p.state.MovieCataloguePath, QFileDevice::ReadOwner));
+    p.scripted.messages.answers = { true, true };
+    p.click(QStringLiteral("Command_CLEAR"));
+    QCOMPARE(p.text(QStringLiteral("Text_Genre")), QStringLiteral("Typed"));
+    // Nor does a click in the tree replace the unsaved movie.
+    p.clickTree(QStringLiteral("VHS  Quiet Valley"));
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QStringLiteral("Night Train"));
+    QCOMPARE(p.messages().size(), 4);
+    QFile::setPermissions(
+        p.state.MovieCataloguePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void MainWindowTest::closeOffersToSave_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("unchanged") << false << false << false;
+    QTest::newRow("modified, yes") << true << true << true;
+    QTest::newRow("modified, no") << true << false << false;
+}
+
+void MainWindowTest::closeOffersToSave()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, answer);
+    QFETCH(bool, stored);
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.clickTree(QStringLiteral("VHS  Quiet Valley"));
+    if (modified)
+        p.type(QStringLiteral("Text_Year"), QStringLiteral("1961"));
+    p.click(QStringLiteral("Command_DivX")); // another window open
+    QSignalSpy ending(p.form.get(), &Form_Main::programEnding);
+    p.scripted.messages.answers = { answer };
+    QVERIFY(p.form->close());
+    QCOMPARE(ending.size(), 1);
+    QCOMPARE(p.messages(), modified ? QStringList { SaveQuestion } : QStringList());
+    QCOMPARE(p.catalogue().contains("|1961|"), stored);
+}
+
+void MainWindowTest::closeWithFailedSaveStaysOpen()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    p.clickTree(QStringLiteral("VHS  Quiet Valley"));
+    p.type(QStringLiteral("Text_Year"), QStringLiteral("1961"));
+    QVERIFY(QFile::setPermissions(p.state.MovieCataloguePath, QFileDevice::ReadOwner));
+    QSignalSpy ending(p.form.get(), &Form_Main::programEnding);
+    p.scripted.messages.answers = { true };
+    QVERIFY(!p.form->close());
+    QCOMPARE(ending.size(), 0);
+    QVERIFY(p.messages().last().contains(p.state.MovieCataloguePath));
+    QCOMPARE(p.text(QStringLiteral("Text_Year")), QStringLiteral("1961"));
+    QFile::setPermissions(
+        p.state.MovieCataloguePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void MainWindowTest::configDialogNormalises_data()
+{
+    QTest::addColumn<QString>("timeout");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("empty") << QString() << 30;
+    QTest::newRow("ten") << QStringLiteral("10") << 30;
+    QTest::newRow("not a number") << QStringLiteral("abc") << 30;
+    QTest::newRow("number then text") << QStringLiteral("45s") << 45;
+    QTest::newRow("spaces") << QStringLiteral(" 90") << 90;
+    QTest::newRow("120") << QStringLiteral("120") << 120;
+}
+
+void MainWindowTest::configDialogNormalises()
+{
+    QFETCH(QString, timeout);
+    QFETCH(int, stored);
+    Program p;
+    p.dir.write(QStringLiteral("Reeldex.cfg"), "SHOWER:INT\r\nUNKNOWN:x\r\n");
+    p.start();
+    p.click(QStringLiteral("Label_Config"));
+    auto *config = p.form->findChild<QWidget *>(QStringLiteral("Form_Config"));
+    QVERIFY(config && config->isVisible());
+    auto edit = [&](const char *name) {
+        return config->findChild<QLineEdit *>(QString::fromLatin1(name));
+    };
+    QCOMPARE(edit("Text_Timeout")->text(), QStringLiteral("60"));
+    edit("Text_DVD")->setText(QStringLiteral(" /covers/dvd "));
+    edit("Text_VHS")->setText(QStringLiteral("/covers/vhs/"));
+    edit("Text_IMG_Program")->setText(QStringLiteral("  viewer  "));
+    edit("Text_Timeout")->setText(timeout);
+    edit("Text_CD1")->setText(QStringLiteral("E:\\x"));
+    edit("Text_CD2")->setText(QStringLiteral(" F"));
+    config->findChild<QCheckBox *>(QStringLiteral("Check_Shower"))->setChecked(false);
+    QTest::mouseClick(config->findChild<QWidget *>(QStringLiteral("Label_OK")), Qt::LeftButton);
+    QVERIFY(!config->isVisible());
+    QCOMPARE(p.state.WebTimeout, stored);
+    const QByteArray expected
+        = "DVD:/covers/dvd/\r\nVHS:/covers/vhs/\r\nDIVX:/\r\nPIC:/\r\nMOVIE:/\r\nTIMEOUT:"
+        + QByteArray::number(stored)
+        + "\r\nSHOW:viewer\r\nSHOWER:EXT\r\nMICRODVDINI:/\r\nCD1:E:\r\nCD2: F\r\nLASTDB:"
+        + p.state.MovieCataloguePath.toUtf8() + "\r\n";
+    QCOMPARE(p.dir.read(QStringLiteral("Reeldex.cfg")), expected);
+}
+
+void MainWindowTest::configCancelStoresNothing()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Reeldex.cfg"), "DVD:/d/\r\n");
+    p.start();
+    p.click(QStringLiteral("Command_Config"));
+    auto *config = p.form->findChild<QWidget *>(QStringLiteral("Form_Config"));
+    auto *dvd = config->findChild<QLineEdit *>(QStringLiteral("Text_DVD"));
+    QCOMPARE(dvd->text(), QStringLiteral("/d/"));
+    dvd->setText(QStringLiteral("/elsewhere"));
+    QTest::mouseClick(config->findChild<QWidget *>(QStringLiteral("Label_CANCEL")), Qt::LeftButton);
+    QVERIFY(!config->isVisible());
+    QCOMPARE(p.state.DVDCoversDir, QStringLiteral("/d/"));
+    QCOMPARE(p.dir.read(QStringLiteral("Reeldex.cfg")), QByteArray("DVD:/d/\r\n"));
+    QVERIFY(config->grab().save(QDir(QCoreApplication::applicationDirPath())
+                                    .filePath(QStringLiteral("screenshot-config.png"))));
+    // The next opening shows the stored value again.
+    p.click(QStringLiteral("Command_Config"));
+    QCOMPARE(dvd->text(), QStringLiteral("/d/"));
+}
+
+void MainWindowTest::configUnwritableSettingsIsReported()
+{
+    Program p;
+    QVERIFY(QDir(p.dir.folder()).mkdir(QStringLiteral("Reeldex.cfg")));
+    p.start();
+    p.click(QStringLiteral("Command_Config"));
+    auto *config = p.form->findChild<QWidget *>(QStringLiteral("Form_Config"));
+    QTest::mouseClick(config->findChild<QWidget *>(QStringLiteral("Command_OK")), Qt::LeftButton);
+    QCOMPARE(p.messages().size(), 1);
+    QVERIFY(p.messages().first().contains(QStringLiteral("Reeldex.cfg")));
+}
+
+void MainWindowTest::laterCommandsEmitSignals_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QByteArray>("signal");
+    const QByteArray query
+        = QMetaMethod::fromSignal(&Form_Main::queryImdbRequested).methodSignature();
+    QTest::newRow("Get Data") << QStringLiteral("Command_QueryIMDb") << query;
+    QTest::newRow("Get Data caption") << QStringLiteral("Label_QueryIMDb") << query;
+    QTest::newRow("Get Data small") << QStringLiteral("Command_QueryIMDb_MinIco") << query;
+    QTest::newRow("Enter in title") << QStringLiteral("Text_Movie_Title") << query;
+    QTest::newRow("Enter in original title") << QStringLiteral("Text_Original_Title") << query;
+    QTest::newRow("Filmography")
+        << QStringLiteral("Label_Filmography")
+        << QMetaMethod::fromSignal(&Form_Main::filmographyRequested).methodSignature();
+    QTest::newRow("Director")
+        << QStringLiteral("Command_Directed")
+        << QMetaMethod::fromSignal(&Form_Main::directorRequested).methodSignature();
+    QTest::newRow("Cover") << QStringLiteral("Label_Cover")
+                           << QMetaMethod::fromSignal(&Form_Main::coverRequested).methodSignature();
+    QTest::newRow("Gallery")
+        << QStringLiteral("Command_Gallery")
+        << QMetaMethod::fromSignal(&Form_Main::galleryRequested).methodSignature();
+    QTest::newRow("Export") << QStringLiteral(
+        "Label_DBExport") << QMetaMethod::fromSignal(&Form_Main::exportRequested).methodSignature();
+}
+
+void MainWindowTest::laterCommandsEmitSignals()
+{
+    QFETCH(QString, control);
+    QFETCH(QByteArray, signal);
+    Program p;
+    p.start();
+    QSignalSpy spy(p.form.get(), QByteArray("2" + signal).constData());
+    QVERIFY(spy.isValid());
+    if (control.startsWith(u"Text_"))
+        QTest::keyClick(p.find(control), Qt::Key_Return);
+    else
+        p.click(control);
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(p.messages().isEmpty());
+}
+
+void MainWindowTest::siteLinkOpensAddress()
+{
+    Program p;
+    p.start();
+    auto *label = p.find<QLabel>(QStringLiteral("Label_SiteURL"));
+    QCOMPARE(label->text(), QStringLiteral("Visit our site - " REELDEX_SITE_URL));
+    p.scripted.shell.result = false; // a failure is ignored
+    p.click(QStringLiteral("Label_SiteURL"));
+    QCOMPARE(p.scripted.shell.opened, QList<QUrl> { QUrl(QStringLiteral(REELDEX_SITE_URL)) });
+    QVERIFY(p.messages().isEmpty());
+}
+
+void MainWindowTest::screenshotWithLoadedMovie()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"),
+        threeMovies() + movieLine(QStringLiteral("LD"), QStringLiteral("Laser Night"))
+            + movieLine(QStringLiteral("SVCD"), QStringLiteral("Small Disc"))
+            + movieLine(QStringLiteral("VCD"), QStringLiteral("Video Compact")));
+    p.start();
+    p.clickTree(QStringLiteral("DVD  Night Train"));
+    p.type(QStringLiteral("Combo_Quality"), QStringLiteral("Good"));
+    p.type(QStringLiteral("Combo_Aspect_Ratio"), QStringLiteral("16:9"));
+    p.type(QStringLiteral("Text_Year"), QStringLiteral("1961"));
+    p.type(QStringLiteral("Combo_Rating"), QStringLiteral("8"));
+    p.type(QStringLiteral("Text_Tagline"), QStringLiteral("The last train leaves at midnight."));
+    p.type(QStringLiteral("Text_Country"), QStringLiteral("Nowhere"));
+    p.type(QStringLiteral("Text_Color"), QStringLiteral("Black and White"));
+    p.type(QStringLiteral("Text_Original_Language"), QStringLiteral("English"));
+    p.type(QStringLiteral("Text_Lenght"), QStringLiteral("95 min"));
+    const QImage image = p.form->grab().toImage();
+    QCOMPARE(image.size() / image.devicePixelRatio(), QSize(996, 705));
+    const QString file = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("screenshot-main.png"));
+    QVERIFY(image.save(file));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,221 @@
+// The parts of the main window tested on their own: the real message window behind
+// ShowMessage, the DivX window, and the movie tree's model.
+
+#include "catalogue/MovieRecord.h"
+#include "catalogue/gui/MovieTreeModel.h"
+#include "divx/gui/Form_DivX.h"
+#include "platform/gui/WindowServices.h"
+#include "shell/AppState.h"
+#include "shell/gui/Form_Message.h"
+#include "support/ScriptedServices.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QPushButton *button(Form_Message *window, const char *name)
+{
+    return window->findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class MainWindowPartsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void informationReturnsAtOnce();
+    void questionWaitsModally_data();
+    void questionWaitsModally();
+    void closeBoxAnswersNoAndRenewsWindow();
+    void hiddenQuestionEndsAsNo();
+
+    void divxWindow();
+
+    void movieTreeModel();
+};
+
+void MainWindowPartsTest::informationReturnsAtOnce()
+{
+    AppState state;
+    ScriptedScreen screen;
+    MessageWindowService service(state, &screen);
+    state.MessageAnswer = QStringLiteral("Y");
+    QVERIFY(!service.ShowMessage(QStringLiteral("Select an actor!"), u'I'));
+    Form_Message *window = service.window();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowModality(), Qt::NonModal);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Reeldex"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label_Msg"))->text(),
+        QStringLiteral("Select an actor!"));
+    QVERIFY(!button(window, "Command_Close")->isHidden());
+    QVERIFY(button(window, "Command_Yes")->isHidden());
+    QVERIFY(button(window, "Command_No")->isHidden());
+    QCOMPARE(window->size(), QSize(306, 101));
+    QCOMPARE(window->pos(), QPoint((1280 - 306) / 2, (1024 - 101) / 2));
+    QVERIFY(window->grab().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot-message.png")));
+    // Close hides the window and leaves the last answer alone.
+    button(window, "Command_Close")->click();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(state.MessageAnswer, QStringLiteral("Y"));
+    // A long text with several lines makes the window grow instead of cutting it off.
+    service.ShowMessage(
+        QStringLiteral(
+            "Cannot write /a/rather/long/folder/name/Movie_Data.db\r\nPermission denied"),
+        u'I');
+    QVERIFY(window->width() > 306);
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label_Msg"))->text(),
+        QStringLiteral("Cannot write /a/rather/long/folder/name/Movie_Data.db\nPermission denied"));
+}
+
+void MainWindowPartsTest::questionWaitsModally_data()
+{
+    QTest::addColumn<QString>("answerButton");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("yes") << QStringLiteral("Command_Yes") << true << QStringLiteral("Y");
+    QTest::newRow("no") << QStringLiteral("Command_No") << false << QStringLiteral("N");
+}
+
+void MainWindowPartsTest::questionWaitsModally()
+{
+    QFETCH(QString, answerButton);
+    QFETCH(bool, result);
+    QFETCH(QString, answer);
+    AppState state;
+    ScriptedScreen screen;
+    MessageWindowService service(state, &screen);
+    service.ShowMessage(QStringLiteral("an information first"), u'I');
+    bool sawModalWait = false;
+    QTimer::singleShot(0, [&] {
+        Form_Message *window = service.window();
+        sawModalWait = window->isVisible() && window->windowModality() == Qt::ApplicationModal
+            && state.MessageAnswer.isEmpty() && button(window, "Command_Close")->isHidden()
+            && !button(window, "Command_Yes")->isHidden();
+        window->findChild<QPushButton *>(answerButton)->click();
+    });
+    QCOMPARE(service.ShowMessage(QStringLiteral("Really delete Night Train ?"), u'Q'), result);
+    QVERIFY(sawModalWait);
+    QCOMPARE(state.MessageAnswer, answer);
+    QVERIFY(!service.window()->isVisible());
+    // The next information is not modal again.
+    service.ShowMessage(QStringLiteral("done"), u'I');
+    QCOMPARE(service.window()->windowModality(), Qt::NonModal);
+}
+
+void MainWindowPartsTest::closeBoxAnswersNoAndRenewsWindow()
+{
+    AppState state;
+    ScriptedScreen screen;
+    MessageWindowService service(state, &screen);
+    QPointer<Form_Message> first;
+    QTimer::singleShot(0, [&] {
+        first = service.window();
+        first->close();
+    });
+    QVERIFY(!service.ShowMessage(QStringLiteral("Overwrite Films.db?"), u'Q'));
+    QCOMPARE(state.MessageAnswer, QStringLiteral("N"));
+    QTRY_VERIFY(first.isNull());
+    service.ShowMessage(QStringLiteral("again"), u'I');
+    QVERIFY(service.window() != nullptr);
+    QVERIFY(service.window()->isVisible());
+}
+
+void MainWindowPartsTest::hiddenQuestionEndsAsNo()
+{
+    AppState state;
+    ScriptedScreen screen;
+    MessageWindowService service(state, &screen);
+    // An information arriving while a question waits must not leave the question waiting on
+    // a window that can no longer answer it.
+    QTimer::singleShot(0, [&] {
+        service.ShowMessage(QStringLiteral("Cannot write the file"), u'I');
+        button(service.window(), "Command_Close")->click();
+    });
+    QVERIFY(!service.ShowMessage(
+        QStringLiteral("Some data has been modified, do you want to save them?"), u'Q'));
+    QCOMPARE(state.MessageAnswer, QStringLiteral("N"));
+}
+
+void MainWindowPartsTest::divxWindow()
+{
+    AppState state;
+    ScriptedScreen screen;
+    Form_DivX divx(state, &screen);
+    QCOMPARE(divx.windowTitle(), QStringLiteral("Reeldex - DivX"));
+    QCOMPARE(divx.findChild<QLabel *>(QStringLiteral("Label_MDVD_Info"))->text(),
+        QStringLiteral(
+            "\r\nFor multi-cd DivX, the File Name must contain the cd number.\r\nExample:\r\n\r\n"
+            "Die_Hard_ENGLISH_#.avi\r\n\r\nwhen generating the INI, Reeldex will automatically "
+            "replace\r\nthe # with the cd number."));
+    const QStringList names { QStringLiteral("Text_File_Name"), QStringLiteral("Text_CD_Label"),
+        QStringLiteral("Combo_Total_CD"), QStringLiteral("Text_Bitrate"),
+        QStringLiteral("Text_Audio") };
+    for (int i = 0; i < names.size(); ++i) {
+        state.MovieModified = false;
+        QWidget *w = divx.findChild<QWidget *>(names[i]);
+        QVERIFY2(w, qPrintable(names[i]));
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            QTest::keyClicks(edit, QStringLiteral("x"));
+        else
+            qobject_cast<QComboBox *>(w)->setCurrentIndex(2);
+        QVERIFY2(state.MovieModified, qPrintable(names[i]));
+        QCOMPARE(divx.fieldText(MovieField::FileName + i),
+            i == 2 ? QStringLiteral("3") : QStringLiteral("x"));
+    }
+
+    // The close box only hides the window: the values belong to the movie in the editor.
+    divx.showWindow();
+    QVERIFY(divx.grab().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot-divx.png")));
+    QCOMPARE(divx.pos(), QPoint((1280 - divx.width()) / 2, (1024 - divx.height()) / 2));
+    QVERIFY(divx.close() == false || !divx.isVisible());
+    QVERIFY(!divx.isVisible());
+    QCOMPARE(divx.fieldText(MovieField::FileName), QStringLiteral("x"));
+
+    QSignalSpy ini(&divx, &Form_DivX::microDvdRequested);
+    divx.findChild<QAbstractButton *>(QStringLiteral("Img_MicroDVD"))->click();
+    QTest::mouseClick(divx.findChild<QWidget *>(QStringLiteral("Txt_MicroDVD")), Qt::LeftButton);
+    QCOMPARE(ini.size(), 2);
+
+    divx.clearFields();
+    for (int f = MovieField::FileName; f <= MovieField::Audio; ++f)
+        QCOMPARE(divx.fieldText(f), QString());
+}
+
+void MainWindowPartsTest::movieTreeModel()
+{
+    MovieTreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QHash<QString, QIcon> icons;
+    QPixmap pm(8, 8);
+    pm.fill(Qt::red);
+    icons.insert(QStringLiteral("DVD"), QIcon(pm));
+    model.setIcons(icons);
+    QList<ListEntry> entries;
+    for (int i = 0; i < 1000; ++i)
+        entries.append(
+            { QStringLiteral("DVD  Movie %1").arg(i), i % 2 ? QStringLiteral("DVD") : QString() });
+    model.setEntries(entries);
+    QCOMPARE(model.rowCount(), 1000);
+    QCOMPARE(model.index(7, 0).data().toString(), QStringLiteral("DVD  Movie 7"));
+    QVERIFY(!model.index(7, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!model.index(8, 0).data(Qt::DecorationRole).isValid());
+    QCOMPARE(model.texts().size(), 1000);
+    model.setEntries({});
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(model.texts().isEmpty());
+}
+
+QTEST_MAIN(MainWindowPartsTest)
+#include "tst_mainwindow_parts.moc"
