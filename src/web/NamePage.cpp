@@ -7,6 +7,12 @@
 
 namespace {
 
+// The text before the delimiter, or nothing when a delimiter the step needed was missing.
+QString valueBefore(const PageText &page, QStringView delimiter)
+{
+    return page.missed() ? QString() : page.textBefore(delimiter);
+}
+
 QChar firstNonSpace(QStringView text)
 {
     for (const QChar c : text) {
@@ -43,41 +49,53 @@ NamePageValues ExtractNamePage(const QString &pageText)
 
     if (page.contains(u">BIRTH NAME<", Match::AnyCase)) {
         page.dropThrough(u">BIRTH NAME<", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u">");
         page.dropThrough(u">");
-        v.realName = page.textBefore(u"<");
+        v.realName = valueBefore(page, u"<");
     }
 
     // The day link holds the day and the month ("day=3&month=March"); they are written month
     // first, then the year of the following year link.
     if (page.contains(u"/ONTHISDAY?", Match::AnyCase)) {
         page.dropThrough(u"/ONTHISDAY?", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u"=");
-        const QString day = page.textBefore(u"&");
+        const QString day = valueBefore(page, u"&");
         page.dropThrough(u"=");
-        QString date = page.textBefore(u"\"") + u' ' + day;
-        page.dropThrough(u"/BORNINYEAR?", Match::AnyCase);
-        page.dropThrough(u"?");
-        date += QStringLiteral(", ") + page.textBefore(u"\"");
-        v.birthDate = date;
+        const QString month = valueBefore(page, u"\"");
+        // Without a day link whose parts are all there, there is no date to give.
+        if (!page.missed() && !month.isEmpty()) {
+            v.birthDate = month + u' ' + day;
+            // Without a year link the text is left as it is, and the next "?" and quote would
+            // give a year cut from another link: the date then goes without its year.
+            if (page.contains(u"/BORNINYEAR?", Match::AnyCase)) {
+                page.dropThrough(u"/BORNINYEAR?", Match::AnyCase);
+                page.dropThrough(u"?");
+                v.birthDate += QStringLiteral(", ") + valueBefore(page, u"\"");
+            }
+        }
     }
 
     if (page.contains(u"/BORNWHERE?", Match::AnyCase)) {
         page.dropThrough(u"/BORNWHERE?", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u">");
-        v.birthPlace = page.textBefore(u"<");
+        v.birthPlace = valueBefore(page, u"<");
     }
 
     while (page.contains(u"/TITLE?", Match::AnyCase)) {
         page.dropThrough(u"/TITLE?", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u">");
-        QString entry = FilmEntryFromLinkText(page.textBefore(u"<"));
+        QString entry = FilmEntryFromLinkText(valueBefore(page, u"<"));
         if (page.contains(u"....")) {
             page.dropThrough(u"....");
+            page.clearMissed();
             page.dropThrough(u" ");
             if (firstNonSpace(page.rest()) == u'<')
                 page.dropThrough(u">");
-            entry += QStringLiteral("\\=") + CleanField(page.textBefore(u"<"));
+            entry += QStringLiteral("\\=") + CleanField(valueBefore(page, u"<"));
         }
         if (!seen.contains(entry)) {
             seen.insert(entry);

@@ -60,6 +60,8 @@ void PageText::dropThrough(QStringView marker, Match match)
     const qsizetype at = find(marker, match);
     if (at >= 0)
         m_pos = at + 1;
+    else
+        m_missed = true;
 }
 
 void PageText::dropPast(QStringView marker, Match match)
@@ -67,6 +69,8 @@ void PageText::dropPast(QStringView marker, Match match)
     const qsizetype at = find(marker, match);
     if (at >= 0)
         m_pos = at + marker.size();
+    else
+        m_missed = true;
 }
 
 void PageText::skip(qsizetype count)

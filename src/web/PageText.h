@@ -43,6 +43,12 @@ public:
     // marker does not occur.
     void dropPast(QStringView marker, Match match = Match::Exact);
 
+    // Whether a dropThrough or dropPast found no marker since the last clearMissed(). An
+    // extraction step whose delimiter is missing gives an empty value rather than a value cut
+    // from the wrong place.
+    bool missed() const { return m_missed; }
+    void clearMissed() { m_missed = false; }
+
     // Cuts `count` characters from the front (fewer at the end of the text).
     void skip(qsizetype count);
 
@@ -67,5 +73,6 @@ private:
     QString m_text;
     QString m_upper;
     qsizetype m_pos = 0;
+    bool m_missed = false;
     mutable QHash<QString, Hit> m_hits;
 };

@@ -5,6 +5,12 @@
 
 namespace {
 
+// The text before the delimiter, or nothing when a delimiter the step needed was missing.
+QString valueBefore(const PageText &page, QStringView delimiter)
+{
+    return page.missed() ? QString() : page.textBefore(delimiter);
+}
+
 // Year, director, country, language and colour share a shape: after the marker, skip one or
 // two tags and take the text up to the next tag.
 QString valueAfterLink(PageText &page, QStringView marker)
@@ -12,9 +18,10 @@ QString valueAfterLink(PageText &page, QStringView marker)
     if (!page.contains(marker, Match::AnyCase))
         return {};
     page.dropThrough(marker, Match::AnyCase);
+    page.clearMissed();
     page.dropThrough(u">");
     page.dropThrough(u">");
-    return page.textBefore(u"<");
+    return valueBefore(page, u"<");
 }
 
 QString dropLastTwo(QString text)
@@ -41,15 +48,17 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
 
     if (page.contains(u"/YEARS", Match::AnyCase)) {
         page.dropThrough(u"/YEARS", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u">");
-        v.year = page.textBefore(u"<");
+        v.year = valueBefore(page, u"<");
     }
 
     if (page.contains(u"DIRECTED BY", Match::AnyCase)) {
         page.dropThrough(u"DIRECTED BY", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u"A HREF", Match::AnyCase);
         page.dropThrough(u">");
-        v.director = page.textBefore(u"<");
+        v.director = valueBefore(page, u"<");
     }
 
     // The genre links are read from a copy of the text up to the next line break tag; the
@@ -73,31 +82,36 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
 
     if (page.contains(u"TAGLINE", Match::AnyCase)) {
         page.dropThrough(u"TAGLINE", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u">");
-        v.tagline = spaceTrimmed(page.textBefore(u"<"));
+        v.tagline = spaceTrimmed(valueBefore(page, u"<"));
     }
 
     if (page.contains(u"PLOT OUTLINE", Match::AnyCase)) {
         page.dropThrough(u"PLOT OUTLINE", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u">");
-        v.plotOutline = spaceTrimmed(page.textBefore(u"<"));
+        v.plotOutline = spaceTrimmed(valueBefore(page, u"<"));
     }
 
     if (page.contains(u"USER RATING", Match::AnyCase)) {
         page.dropThrough(u"USER RATING", Match::AnyCase);
+        page.clearMissed();
         page.dropPast(u"<B>", Match::AnyCase);
-        v.rating = page.textBefore(u"/");
+        v.rating = valueBefore(page, u"/");
     }
 
     // Every later step reads only the text after the last actor link.
     while (page.contains(u"/Name?")) {
         page.dropThrough(u"/NAME?", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u">");
-        const QString name = page.textBefore(u"<");
+        const QString name = valueBefore(page, u"<");
+        page.clearMissed();
         page.dropThrough(u"....");
         page.dropThrough(u">");
         page.dropThrough(u">");
-        const QString character = spaceTrimmed(page.textBefore(u"<"));
+        const QString character = spaceTrimmed(valueBefore(page, u"<"));
         // Both parts are cleaned so that a "|", "\", "[" or "]" on the page can neither split
         // the stored record nor the cast item.
         v.cast.append(CleanField(name) + QStringLiteral(" [") + CleanField(character) + u']');
@@ -105,15 +119,17 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
 
     if (page.contains(u"MPAA", Match::AnyCase)) {
         page.dropThrough(u"MPAA", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u":");
         page.dropThrough(u">");
-        v.mpaa = spaceTrimmed(page.textBefore(u"<"));
+        v.mpaa = spaceTrimmed(valueBefore(page, u"<"));
     }
 
     if (page.contains(u"RUNTIME", Match::AnyCase)) {
         page.dropThrough(u"RUNTIME", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u">");
-        v.length = spaceTrimmed(page.textBefore(u"min"));
+        v.length = spaceTrimmed(valueBefore(page, u"min"));
     }
 
     v.country = valueAfterLink(page, u"COUNTRY");
@@ -123,11 +139,12 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
     QString sound;
     while (page.contains(u"SOUND-MIX", Match::AnyCase)) {
         page.dropThrough(u"SOUND-MIX", Match::AnyCase);
+        page.clearMissed();
         page.dropThrough(u">");
-        sound += page.textBefore(u"<") + QStringLiteral(", ");
+        sound += valueBefore(page, u"<") + QStringLiteral(", ");
     }
-    if (sound.size() > 2)
-        sound.chop(2);
+    // The list always ends in ", ", also when its only name was empty.
+    sound.chop(2);
     v.sound = sound;
     return v;
 }

@@ -119,7 +119,6 @@ bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
     if (m_busy || !m_services.web || !m_services.messages)
         return false;
     show();
-    raise();
     m_queryKind = isTitleKind(myTYPE) ? QStringLiteral("T") : QStringLiteral("N");
 
     setBusy(true);

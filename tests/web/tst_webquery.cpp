@@ -1,0 +1,484 @@
+// The query window and Get Data over HTTP, against a fixture server on 127.0.0.1.
+#include "support/FixtureServer.h"
+#include "support/ScriptedServices.h"
+
+#include "shell/AppState.h"
+#include "web/gui/Form_Internet.h"
+#include "web/gui/NetworkWebClient.h"
+#include "web/gui/QueryCommands.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(REELDEX_FIXTURES "/web/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+const QString timeoutMessage = u"Error while getting data!\r\nPlease retry"_s;
+const QString failedMessage = u"Error while getting data, please retry!"_s;
+const QString movieNotFound = u"Movie not found!\r\nTry inserting the Original Title"_s;
+
+// The editor controls of the main window that Get Data reads and fills, by object name.
+class EditorStandIn : public QWidget
+{
+public:
+    EditorStandIn()
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (const char *name :
+            { "Text_Movie_Title", "Text_Original_Title", "Text_Year", "Text_Director", "Text_Genre",
+                "Text_Tagline", "Text_MPAA", "Text_Lenght", "Text_Country",
+                "Text_Original_Language", "Text_Color", "Text_Original_Sound", "Text_Sound" }) {
+            auto *edit = new QLineEdit(this);
+            edit->setObjectName(QLatin1String(name));
+            layout->addWidget(edit);
+        }
+        plot = new QPlainTextEdit(this);
+        plot->setObjectName(u"Text_Plot_Outline"_s);
+        rating = new QComboBox(this);
+        rating->setObjectName(u"Combo_Rating"_s);
+        rating->setEditable(true);
+        rating->addItems({ u"7"_s, u"8"_s });
+        cast = new QListWidget(this);
+        cast->setObjectName(u"List_Cast"_s);
+        layout->addWidget(plot);
+        layout->addWidget(rating);
+        layout->addWidget(cast);
+    }
+    QLineEdit *edit(const char *name) { return findChild<QLineEdit *>(QLatin1String(name)); }
+    QString text(const char *name) { return edit(name)->text(); }
+
+    QPlainTextEdit *plot;
+    QComboBox *rating;
+    QListWidget *cast;
+};
+
+} // namespace
+
+class TestWebQuery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void titleQueryListsAndConfirmReadsEntry();
+    void titleDirectHitByRedirectIsNotLoadedAgain();
+    void nameDirectHitLoadsNamePage();
+    void searchPageWithOneLinkListsNothing();
+    void confirmWithoutSelection_data();
+    void confirmWithoutSelection();
+    void failedQuery_data();
+    void failedQuery();
+    void failedConfirmKeepsList();
+    void secondQueryWhileBusyIsRefused();
+    void cancelHides();
+
+    void getDataChecksTitles();
+    void getDataSearchesTitleWhole_data();
+    void getDataSearchesTitleWhole();
+    void getDataTimeoutShowsThreeMessages();
+    void getDataFillsEditor();
+    void nameGetData();
+
+    void renderWindow();
+
+private:
+    Form_Internet &window() { return *m_window; }
+    bool select(int row)
+    {
+        auto *list = m_window->findChild<QListWidget *>(u"List_Query"_s);
+        if (!list || row >= list->count())
+            return false;
+        list->setCurrentRow(row);
+        return true;
+    }
+    QStringList rows() const
+    {
+        QStringList result;
+        auto *list = m_window->findChild<QListWidget *>(u"List_Query"_s);
+        for (int i = 0; i < list->count(); ++i)
+            result.append(list->item(i)->text());
+        return result;
+    }
+    void clickConfirm()
+    {
+        QTest::mouseClick(m_window->findChild<QToolButton *>(u"Command_Confirm"_s), Qt::LeftButton);
+    }
+
+    FixtureServer *m_server = nullptr;
+    NetworkWebClient *m_client = nullptr;
+    ScriptedServices *m_scripted = nullptr;
+    AppState *m_state = nullptr;
+    Form_Internet *m_window = nullptr;
+};
+
+void TestWebQuery::init()
+{
+    m_server = new FixtureServer;
+    QVERIFY(m_server->start());
+    m_client = new NetworkWebClient;
+    m_scripted = new ScriptedServices;
+    m_state = new AppState;
+    Services services = m_scripted->services();
+    services.web = m_client;
+    m_window = new Form_Internet(*m_state, services, m_server->base());
+
+    m_server->route("/Tsearch?Lantern+Keeper", FixtureServer::page(fixture("search_title.html")));
+    m_server->route("/Title?Lantern+Keeper,+The+(1987)",
+        FixtureServer::page(fixture("title_raw.html"), "text/html; charset=utf-8"));
+    m_server->route("/Nsearch?Quillfeather", FixtureServer::page(fixture("search_name.html")));
+    m_server->route("/Name?Quillfeather,+Hedda", FixtureServer::page(fixture("name_raw.html")));
+}
+
+void TestWebQuery::cleanup()
+{
+    delete m_window;
+    delete m_state;
+    delete m_scripted;
+    delete m_client;
+    delete m_server;
+}
+
+void TestWebQuery::titleQueryListsAndConfirmReadsEntry()
+{
+    QSignalSpy read(&window(), &Form_Internet::titlePageRead);
+    QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
+    QVERIFY(window().isVisible());
+    QCOMPARE(rows(),
+        (QStringList { u"The Lantern Keeper (1987)"_s, u"The Lantern Keeper (1987) (TV)"_s }));
+    QCOMPARE(window().findChild<QLabel *>(u"Label_Status"_s)->text(), u"  Data received!"_s);
+
+    QVERIFY(select(0));
+    clickConfirm();
+    QCOMPARE(read.size(), 1);
+    const auto values = read.first().first().value<TitlePageValues>();
+    QCOMPARE(values.originalTitle, u"The Lantern Keeper"_s);
+    QCOMPARE(values.tagline, u"The light never sleeps — ever."_s);
+    QCOMPARE(values.cast.size(), 2);
+    QCOMPARE(m_server->requests,
+        (QList<QByteArray> { "/Tsearch?Lantern+Keeper", "/Title?Lantern+Keeper,+The+(1987)" }));
+    QVERIFY(!window().isVisible());
+    QVERIFY(m_scripted->messages.shown.isEmpty());
+}
+
+void TestWebQuery::titleDirectHitByRedirectIsNotLoadedAgain()
+{
+    m_server->route("/Tsearch?The+Lantern+Keeper",
+        FixtureServer::redirect("/Title?Lantern+Keeper,+The+(1987)"));
+    QSignalSpy read(&window(), &Form_Internet::titlePageRead);
+    QVERIFY(window().queryInternet(u"The Lantern Keeper"_s, u"T"_s));
+    QCOMPARE(rows(), QStringList { u"The Lantern Keeper"_s });
+    QCOMPARE(window().queryLinks(), QStringList { u"\\FOUND\\"_s });
+
+    QVERIFY(select(0));
+    clickConfirm();
+    QCOMPARE(read.size(), 1);
+    const auto values = read.first().first().value<TitlePageValues>();
+    QCOMPARE(values.originalTitle, u"The Lantern Keeper"_s);
+    QCOMPARE(values.director, u"Oskar Vantreul"_s);
+    QCOMPARE(m_server->requests,
+        (QList<QByteArray> { "/Tsearch?The+Lantern+Keeper", "/Title?Lantern+Keeper,+The+(1987)" }));
+}
+
+void TestWebQuery::nameDirectHitLoadsNamePage()
+{
+    m_server->route("/Nsearch?Hedda+Quillfeather", FixtureServer::page(fixture("name_raw.html")));
+    m_server->route(
+        "/Name?Hedda+Quillfeather", FixtureServer::page(fixture("name_serialised.html")));
+    QSignalSpy read(&window(), &Form_Internet::namePageRead);
+    QVERIFY(window().queryInternet(u"Hedda Quillfeather"_s, u"N"_s));
+    QCOMPARE(rows(), QStringList { u"Hedda Quillfeather"_s });
+
+    QVERIFY(select(0));
+    clickConfirm();
+    QCOMPARE(read.size(), 1);
+    const auto values = read.first().first().value<NamePageValues>();
+    QCOMPARE(values.realName, u"Hedda Marit Quillfeather"_s);
+    QCOMPARE(values.birthDate, u"March 3, 1950"_s);
+    QCOMPARE(values.films.size(), 6);
+    QCOMPARE(m_server->requests.last(), QByteArray("/Name?Hedda+Quillfeather"));
+}
+
+void TestWebQuery::searchPageWithOneLinkListsNothing()
+{
+    m_server->route("/Tsearch?Lone",
+        FixtureServer::page("<TITLE>Title Search</TITLE><A href=\"/Title?Lone\">Lone</A>"));
+    QVERIFY(!window().queryInternet(u"Lone"_s, u"T"_s));
+    QVERIFY(!window().isVisible());
+    QVERIFY(rows().isEmpty());
+}
+
+void TestWebQuery::confirmWithoutSelection_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("title") << u"Lantern Keeper"_s << u"T"_s << u"Select a movie!"_s;
+    QTest::newRow("name") << u"Quillfeather"_s << u"N"_s << u"Select an actor!"_s;
+}
+
+void TestWebQuery::confirmWithoutSelection()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, kind);
+    QVERIFY(window().queryInternet(query, kind));
+    const qsizetype requests = m_server->requests.size();
+    clickConfirm();
+    QFETCH(QString, message);
+    QCOMPARE(m_scripted->messages.texts(), QStringList { message });
+    QCOMPARE(m_server->requests.size(), requests);
+    QVERIFY(window().isVisible());
+}
+
+void TestWebQuery::failedQuery_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<FixtureServer::Reply>("reply");
+
+    FixtureServer::Reply stall;
+    stall.stall = true;
+    FixtureServer::Reply error = FixtureServer::page("<TITLE>Title Search</TITLE>");
+    error.status = 500;
+    FixtureServer::Reply cut = FixtureServer::page(fixture("search_title.html"));
+    cut.closeMidPage = true;
+    FixtureServer::Reply slow = FixtureServer::page(fixture("search_title.html"));
+    slow.delayMs = 3000;
+
+    // Failures that come at once must not wait for the time-out; a time-out this long would
+    // make the test run past its limit if they did.
+    QTest::newRow("stalled page") << QString() << 1 << stall;
+    QTest::newRow("slow page") << QString() << 1 << slow;
+    QTest::newRow("error status") << QString() << 120 << error;
+    QTest::newRow("closed mid-page") << QString() << 120 << cut;
+    QTest::newRow("refused connection")
+        << u"http://127.0.0.1:%1/"_s.arg(FixtureServer::closedPort()) << 120
+        << FixtureServer::Reply {};
+}
+
+void TestWebQuery::failedQuery()
+{
+    QFETCH(QString, base);
+    QFETCH(int, timeout);
+    QFETCH(FixtureServer::Reply, reply);
+    m_server->route("/Tsearch?Stuck", reply);
+    m_state->WebTimeout = timeout;
+    Services services = m_scripted->services();
+    services.web = m_client;
+    Form_Internet other(*m_state, services, base.isEmpty() ? m_server->base() : base);
+
+    QVERIFY(!other.queryInternet(u"Stuck"_s, u"T"_s));
+    QCOMPARE(m_scripted->messages.texts(), (QStringList { timeoutMessage, failedMessage }));
+    QVERIFY(!other.isVisible());
+    QVERIFY(!other.isBusy());
+    // The window can be used again.
+    if (base.isEmpty())
+        QVERIFY(other.queryInternet(u"Lantern Keeper"_s, u"T"_s));
+}
+
+void TestWebQuery::failedConfirmKeepsList()
+{
+    FixtureServer::Reply error;
+    error.status = 404;
+    m_server->route("/Title?Lantern+Keeper,+The+(1987)+(TV)", error);
+    QSignalSpy read(&window(), &Form_Internet::titlePageRead);
+    QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
+    QVERIFY(select(1));
+    clickConfirm();
+    QCOMPARE(m_scripted->messages.texts(), (QStringList { timeoutMessage, failedMessage }));
+    QCOMPARE(read.size(), 0);
+    QVERIFY(window().isVisible());
+    QCOMPARE(rows().size(), 2);
+
+    // Confirming again, another row this time, works.
+    QVERIFY(select(0));
+    clickConfirm();
+    QCOMPARE(read.size(), 1);
+}
+
+void TestWebQuery::secondQueryWhileBusyIsRefused()
+{
+    FixtureServer::Reply slow = FixtureServer::page(fixture("search_title.html"));
+    slow.delayMs = 400;
+    m_server->route("/Tsearch?Slow", slow);
+    bool secondQuery = true;
+    bool busySeen = false;
+    QTimer::singleShot(100, this, [&] {
+        busySeen = window().isBusy();
+        secondQuery = window().queryInternet(u"Lantern Keeper"_s, u"T"_s);
+        window().confirm();
+    });
+    QVERIFY(window().queryInternet(u"Slow"_s, u"T"_s));
+    QVERIFY(busySeen);
+    QVERIFY(!secondQuery);
+    QCOMPARE(m_server->requests, QList<QByteArray> { "/Tsearch?Slow" });
+    QCOMPARE(rows().size(), 2);
+    QVERIFY(m_scripted->messages.shown.isEmpty());
+}
+
+void TestWebQuery::cancelHides()
+{
+    QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
+    QTest::mouseClick(window().findChild<QToolButton *>(u"Command_Cancel"_s), Qt::LeftButton);
+    QVERIFY(!window().isVisible());
+    QCOMPARE(rows().size(), 2);
+}
+
+void TestWebQuery::getDataChecksTitles()
+{
+    EditorStandIn editor;
+    MovieGetData(editor, m_scripted->messages, window());
+    QCOMPARE(m_scripted->messages.texts(), QStringList { u"Insert the Movie Title!"_s });
+    QVERIFY(m_server->requests.isEmpty());
+    QVERIFY(!window().isVisible());
+}
+
+void TestWebQuery::getDataSearchesTitleWhole_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("originalTitle");
+    QTest::addColumn<QString>("originalAfter");
+    QTest::addColumn<QByteArray>("request");
+    QTest::newRow("title copied, trimmed")
+        << u"  Lantern Keeper "_s << QString() << u"Lantern Keeper"_s
+        << QByteArray("/Tsearch?Lantern+Keeper");
+    QTest::newRow("original title as typed")
+        << u"x"_s << u" Lantern Keeper"_s << u" Lantern Keeper"_s
+        << QByteArray("/Tsearch?+Lantern+Keeper");
+    QTest::newRow("query breakers encoded")
+        << QString() << u"Tom & Jerry #2"_s << u"Tom & Jerry #2"_s
+        << QByteArray("/Tsearch?Tom+%26+Jerry+%232");
+    QTest::newRow("outside ascii") << QString() << u"Amélie 50%"_s << u"Amélie 50%"_s
+                                   << QByteArray("/Tsearch?Am%C3%A9lie+50%25");
+}
+
+void TestWebQuery::getDataSearchesTitleWhole()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, originalTitle);
+    EditorStandIn editor;
+    editor.edit("Text_Movie_Title")->setText(title);
+    editor.edit("Text_Original_Title")->setText(originalTitle);
+    MovieGetData(editor, m_scripted->messages, window());
+    QTEST(editor.text("Text_Original_Title"), "originalAfter");
+    QCOMPARE(m_server->requests.size(), 1);
+    QTEST(m_server->requests.first(), "request");
+}
+
+void TestWebQuery::getDataTimeoutShowsThreeMessages()
+{
+    FixtureServer::Reply stall;
+    stall.stall = true;
+    m_server->route("/Tsearch?Stuck", stall);
+    m_state->WebTimeout = 1;
+    EditorStandIn editor;
+    editor.edit("Text_Original_Title")->setText(u"Stuck"_s);
+    MovieGetData(editor, m_scripted->messages, window());
+    QCOMPARE(m_scripted->messages.texts(),
+        (QStringList { timeoutMessage, failedMessage, movieNotFound }));
+    for (const auto &message : m_scripted->messages.shown)
+        QCOMPARE(message.second, QChar(u'I'));
+}
+
+void TestWebQuery::getDataFillsEditor()
+{
+    // Every filled control is written, empty values too, and the movie counts as modified.
+    m_server->route(
+        "/Title?Sparse", FixtureServer::page("<HTML><A href=\"/Years/2001\">2001</A></HTML>"));
+    m_server->route("/Tsearch?Sparse",
+        FixtureServer::page("<TITLE>Title Search</TITLE>"
+                            "<A href=\"/Title?Sparse\">Sparse Film (2001)</A>"
+                            "<A href=\"/Title?End\">End</A>"));
+    EditorStandIn editor;
+    connect(&window(), &Form_Internet::titlePageRead, &editor,
+        [&](const TitlePageValues &values) { FillMovieEditor(editor, *m_state, values); });
+    editor.edit("Text_Movie_Title")->setText(u"Kept Title"_s);
+    editor.edit("Text_Original_Title")->setText(u"Sparse"_s);
+    editor.edit("Text_Director")->setText(u"Old Director"_s);
+    editor.edit("Text_Sound")->setText(u"Mono"_s);
+    editor.plot->setPlainText(u"Old plot"_s);
+    editor.rating->setEditText(u"8"_s);
+    editor.cast->addItem(u"Old Actor [Old]"_s);
+
+    MovieGetData(editor, m_scripted->messages, window());
+    QVERIFY(select(0));
+    clickConfirm();
+
+    QCOMPARE(editor.text("Text_Original_Title"), u"Sparse Film"_s);
+    QCOMPARE(editor.text("Text_Year"), u"2001"_s);
+    QCOMPARE(editor.text("Text_Director"), QString());
+    QCOMPARE(editor.plot->toPlainText(), QString());
+    QCOMPARE(editor.rating->currentText(), QString());
+    QCOMPARE(editor.cast->count(), 0);
+    QCOMPARE(editor.text("Text_Movie_Title"), u"Kept Title"_s);
+    QCOMPARE(editor.text("Text_Sound"), u"Mono"_s);
+    QVERIFY(m_state->MovieModified);
+
+    // A full page: the rating stands as text even though it is none of the list's items.
+    m_state->MovieModified = false;
+    editor.edit("Text_Original_Title")->setText(u"Lantern Keeper"_s);
+    MovieGetData(editor, m_scripted->messages, window());
+    QVERIFY(select(0));
+    clickConfirm();
+    QCOMPARE(editor.text("Text_Original_Title"), u"The Lantern Keeper"_s);
+    QCOMPARE(editor.rating->currentText(), u"7.4"_s);
+    QCOMPARE(editor.plot->toPlainText(),
+        u"A keeper on a remote island finds letters that were never sent."_s);
+    QCOMPARE(editor.cast->count(), 2);
+    QCOMPARE(editor.cast->item(1)->text(), u"Femi Oduya [Captain (Ret.) Abel ! Narrator]"_s);
+    QCOMPARE(editor.text("Text_Original_Sound"), u"Dolby, DTS"_s);
+    QVERIFY(m_state->MovieModified);
+    QVERIFY(m_scripted->messages.shown.isEmpty());
+}
+
+void TestWebQuery::nameGetData()
+{
+    QVERIFY(!NameGetData(u"   "_s, m_scripted->messages, window()));
+    QCOMPARE(m_scripted->messages.last(), u"Insert the Name!"_s);
+    QVERIFY(m_server->requests.isEmpty());
+
+    m_server->route("/Nsearch?Nobody", FixtureServer::page("<TITLE>Name Search</TITLE>"));
+    QVERIFY(!NameGetData(u"Nobody"_s, m_scripted->messages, window()));
+    QCOMPARE(m_scripted->messages.last(), u"Name not found!"_s);
+
+    NamePageValues received;
+    QObject context;
+    connectNameQuery(window(), &context, [&](const NamePageValues &v) { received = v; });
+    QVERIFY(NameGetData(u"Quillfeather"_s, m_scripted->messages, window()));
+    QVERIFY(select(0));
+    clickConfirm();
+    QCOMPARE(received.birthPlace, u"Anytown, Norway"_s);
+    QCOMPARE(m_server->requests.last(), QByteArray("/Name?Quillfeather,+Hedda"));
+}
+
+void TestWebQuery::renderWindow()
+{
+    QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
+    QVERIFY(select(0));
+    const QString out = qEnvironmentVariable("REELDEX_RENDER_DIR");
+    if (!out.isEmpty())
+        QVERIFY(window().grab().save(out + u"/Form_Internet.png"_s));
+    QCOMPARE(window().windowTitle(), u"Reeldex - Internet"_s);
+    QCOMPARE(window().pos(), QPoint((1280 - window().width()) / 2, (1024 - window().height()) / 2));
+}
+
+QTEST_MAIN(TestWebQuery)
+#include "tst_webquery.moc"
