@@ -4,6 +4,9 @@
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "ui/Form_Main.h"
+#include "web/gui/Form_Internet.h"
+#include "web/gui/NetworkWebClient.h"
+#include "web/gui/QueryCommands.h"
 
 #include <QApplication>
 
@@ -24,9 +27,13 @@ int main(int argc, char **argv)
     DesktopShellService shell;
     SystemProcess process;
     SystemRandom random;
-    Services services { &messages, &fileDialogs, &shell, &process, &random, &screen, nullptr };
+    NetworkWebClient web;
+    Services services { &messages, &fileDialogs, &shell, &process, &random, &screen, &web };
 
     Form_Main form(state, db, services);
+    // The one web query window, shared by the movie editor and the filmography window.
+    Form_Internet internet(state, services, QStringLiteral(REELDEX_IMDB_BASE), &form);
+    connectMovieQuery(form, internet);
     QObject::connect(
         &form, &Form_Main::programEnding, &app, &QApplication::quit, Qt::QueuedConnection);
     form.start();

@@ -2,6 +2,7 @@
 
 #include "catalogue/MovieRecord.h"
 #include "shell/AppState.h"
+#include "ui/Form_Main.h"
 #include "web/PageText.h"
 #include "web/gui/Form_Internet.h"
 
@@ -96,46 +97,18 @@ void FillMovieEditor(QWidget &editor, AppState &state, const TitlePageValues &v)
     state.MovieModified = true;
 }
 
-namespace {
-
-// Runs Get Data when the main window asks for it. The main window is reached by its signal's
-// name, so this wiring needs no more of it than its object names.
-class MovieQueryLink : public QObject
+void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet)
 {
-    Q_OBJECT
-public:
-    MovieQueryLink(QWidget &window, MessageService &messages, Form_Internet &internet)
-        : QObject(&window)
-        , m_window(window)
-        , m_messages(messages)
-        , m_internet(&internet)
-    {
-    }
-
-public slots:
-    void getData()
-    {
-        if (m_internet)
-            MovieGetData(m_window, m_messages, *m_internet);
-    }
-
-private:
-    QWidget &m_window;
-    MessageService &m_messages;
-    QPointer<Form_Internet> m_internet;
-};
-
-} // namespace
-
-void connectMovieQuery(
-    QWidget &mainWindow, AppState &state, MessageService &messages, Form_Internet &internet)
-{
-    auto *link = new MovieQueryLink(mainWindow, messages, internet);
-    QObject::connect(&mainWindow, SIGNAL(queryImdbRequested()), link, SLOT(getData()));
-    QWidget *window = &mainWindow;
-    QObject::connect(&internet, &Form_Internet::titlePageRead, window,
-        [window, &state](
-            const TitlePageValues &values) { FillMovieEditor(*window, state, values); });
+    Form_Main *window = &mainWindow;
+    QPointer<Form_Internet> query = &internet;
+    QObject::connect(window, &Form_Main::queryImdbRequested, window, [window, query] {
+        if (query && window->services().messages)
+            MovieGetData(*window, *window->services().messages, *query);
+    });
+    QObject::connect(
+        query, &Form_Internet::titlePageRead, window, [window](const TitlePageValues &values) {
+            FillMovieEditor(*window, window->state(), values);
+        });
 }
 
 bool NameGetData(const QString &name, MessageService &messages, Form_Internet &internet)
@@ -158,5 +131,3 @@ void connectNameQuery(
     QObject::connect(&internet, &Form_Internet::namePageRead, context,
         [fill = std::move(fill)](const NamePageValues &values) { fill(values); });
 }
-
-#include "QueryCommands.moc"

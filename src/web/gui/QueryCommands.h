@@ -9,6 +9,7 @@
 
 struct AppState;
 class Form_Internet;
+class Form_Main;
 class MessageService;
 class QObject;
 class QWidget;
@@ -23,10 +24,9 @@ void MovieGetData(QWidget &editor, MessageService &messages, Form_Internet &inte
 // text (empty values too), and marks the movie as modified and unsaved.
 void FillMovieEditor(QWidget &editor, AppState &state, const TitlePageValues &values);
 
-// Wires Get Data of the main window: its signal queryImdbRequested() runs MovieGetData, and a
-// confirmed title page fills the editor. `mainWindow` is the Form_Main.
-void connectMovieQuery(
-    QWidget &mainWindow, AppState &state, MessageService &messages, Form_Internet &internet);
+// Wires Get Data of the main window: its queryImdbRequested() runs MovieGetData, and a
+// confirmed title page fills its editor.
+void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet);
 
 // The Get Data command of the filmography window for the name typed in Text_Name: shows
 // "Insert the Name!" when it is blank, otherwise starts a name query and shows "Name not
