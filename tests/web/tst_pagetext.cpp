@@ -292,6 +292,9 @@ void TestPageText::addresses()
         QByteArray("http://127.0.0.1:8080/Title?Blade+Runner+(1982)"));
     QCOMPARE(EntryAddress(base, u"N", u"Doe,+Jane"_s).toEncoded(),
         QByteArray("http://127.0.0.1:8080/Name?Doe,+Jane"));
+    // A name query's direct hit: the link is the encoded query and goes out as it is.
+    QCOMPARE(EntryAddress(base, u"N", EncodeQueryText(u"Tom & Jerry #2")).toEncoded(),
+        QByteArray("http://127.0.0.1:8080/Name?Tom+%26+Jerry+%232"));
 }
 
 void TestPageText::resultList_data()
