@@ -44,7 +44,10 @@ Form_Gallery::Form_Gallery(QWidget *parent)
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setTextFormat(Qt::PlainText);
     QFont font = m_heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.6);
+    else
+        font.setPixelSize(qMax(1, font.pixelSize()) * 8 / 5);
     font.setBold(true);
     font.setUnderline(true);
     m_heading->setFont(font);
