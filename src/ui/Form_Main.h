@@ -111,7 +111,7 @@ private:
     // Catalogue files, settings, web site.
     void newCatalogue();
     void openCatalogue();
-    bool takeCatalogueIntoUse(const QString &path, const QString &previousPath);
+    bool takeCatalogueIntoUse(const QString &path, QString previousPath);
     void openConfig();
     void openWebSite();
 

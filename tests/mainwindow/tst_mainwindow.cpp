@@ -97,6 +97,9 @@ private slots:
     void newCatalogueOverwrite();
     void openCatalogue();
     void openCatalogueRefusals();
+    void newCatalogueThatCannotBeCreated();
+    void catalogueSwitchReportsUnwritableSettings();
+    void engineStatusReachesStatusLabel();
 
     void writeFailureKeepsEditor_data();
     void writeFailureKeepsEditor();
@@ -1071,6 +1074,69 @@ void MainWindowTest::screenshotWithLoadedMovie()
     const QString file = QDir(QCoreApplication::applicationDirPath())
                              .filePath(QStringLiteral("screenshot-main.png"));
     QVERIFY(image.save(file));
+}
+
+void MainWindowTest::newCatalogueThatCannotBeCreated()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.start();
+    const QString before = p.state.MovieCataloguePath;
+    const QString wanted = p.dir.path(QStringLiteral("no-such-folder/Films.db"));
+    p.scripted.fileDialogs.paths = { wanted };
+    p.click(QStringLiteral("Command_DBNew"));
+    // The failure is reported and the open catalogue stays in use.
+    QVERIFY(!p.messages().isEmpty());
+    QVERIFY2(p.messages().first().contains(wanted), qPrintable(p.messages().first()));
+    QCOMPARE(p.state.MovieCataloguePath, before);
+    QCOMPARE(p.tree().size(), 3);
+    QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("Reeldex.cfg"))));
+}
+
+void MainWindowTest::catalogueSwitchReportsUnwritableSettings()
+{
+    Program p;
+    QVERIFY(QDir(p.dir.folder()).mkdir(QStringLiteral("Reeldex.cfg")));
+    p.dir.write(QStringLiteral("Films.db"), threeMovies());
+    p.start();
+    p.scripted.fileDialogs.paths = { p.dir.path(QStringLiteral("Films.db")) };
+    p.click(QStringLiteral("Command_DBOpen"));
+    QCOMPARE(p.tree().size(), 3);
+    QCOMPARE(p.messages().size(), 1);
+    QVERIFY(p.messages().first().contains(QStringLiteral("Reeldex.cfg")));
+}
+
+namespace {
+// Records the text of a label each time it is painted.
+class PaintRecorder : public QObject
+{
+public:
+    QStringList texts;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            texts.append(static_cast<QLabel *>(watched)->text());
+        return false;
+    }
+};
+} // namespace
+
+void MainWindowTest::engineStatusReachesStatusLabel()
+{
+    Program p;
+    p.start();
+    QVERIFY(QTest::qWaitForWindowExposed(p.form.get()));
+    auto *status = p.find<QLabel>(QStringLiteral("Reeldex_Status"));
+    PaintRecorder recorder;
+    status->installEventFilter(&recorder);
+    p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("Night Train"));
+    p.type(QStringLiteral("Combo_Support"), QStringLiteral("DVD"));
+    p.click(QStringLiteral("Command_ADD"));
+    // The texts are painted while the engine works, and the label is empty afterwards.
+    QVERIFY(recorder.texts.contains(QStringLiteral(" Please wait... updating db...")));
+    QVERIFY(recorder.texts.contains(QStringLiteral(" Please wait... refreshing list...")));
+    QCOMPARE(status->text(), QString());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(MainWindowTest)

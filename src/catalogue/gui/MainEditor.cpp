@@ -419,7 +419,7 @@ void Form_Main::openCatalogue()
     takeCatalogueIntoUse(chosen, m_state.MovieCataloguePath);
 }
 
-bool Form_Main::takeCatalogueIntoUse(const QString &path, const QString &previousPath)
+bool Form_Main::takeCatalogueIntoUse(const QString &path, QString previousPath)
 {
     m_state.MovieCataloguePath = path;
     const Status prepared = BackupCatalogue(m_state);
