@@ -1,6 +1,7 @@
 // reeldex-tool commands on a movie catalogue: list, show, add, delete, check.
 #include "tools/ToolCommand.h"
 
+#include "catalogue/BackupCatalogue.h"
 #include "catalogue/ListBuilding.h"
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
@@ -9,7 +10,6 @@
 #include "engine/KeyMatcher.h"
 #include "engine/RecordRules.h"
 #include "shell/AppState.h"
-#include "catalogue/BackupCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,7 +26,7 @@ void applyTreeFilter(QStringList &args, AppState &state)
     const QString title = takeOption(args, QStringLiteral("--title"));
     const bool lent = takeFlag(args, QStringLiteral("--lent"));
     if (int(!support.isEmpty()) + int(!title.isEmpty()) + int(lent) > 1)
-        throw UsageError{QStringLiteral("choose one of --support, --title and --lent")};
+        throw UsageError { QStringLiteral("choose one of --support, --title and --lent") };
     if (!support.isEmpty()) {
         state.MovieFilterText = support;
         state.MovieFilterField = MovieField::Support;
@@ -79,7 +79,8 @@ int showMovie(const QStringList &argsIn, ToolIo &io)
     const bool json = takeFlag(args, QStringLiteral("--json"));
     expectPositional(args, 3, "CATALOGUE SUPPORT TITLE");
     Class_myDB db;
-    auto found = db.Search(args[0], movieSearchText(args[1], args[2]), QString::fromLatin1(MovieKey));
+    auto found
+        = db.Search(args[0], movieSearchText(args[1], args[2]), QString::fromLatin1(MovieKey));
     if (!found) {
         io.err << found.error() << '\n';
         return 1;
@@ -110,14 +111,14 @@ int addMovie(const QStringList &argsIn, ToolIo &io)
             continue;
         }
         if (i + 1 >= args.size())
-            throw UsageError{option + QStringLiteral(" needs a value")};
+            throw UsageError { option + QStringLiteral(" needs a value") };
         const QString value = args[i + 1];
         args.remove(i, 2);
         const qsizetype eq = value.indexOf(u'=');
         if (option == u"--set") {
             const int field = eq > 0 ? MovieField::indexOf(value.left(eq)) : -1;
             if (field < 0 || field == MovieField::Cast)
-                throw UsageError{QStringLiteral("unknown field in --set ") + value};
+                throw UsageError { QStringLiteral("unknown field in --set ") + value };
             texts[size_t(field)] = value.mid(eq + 1);
         } else {
             const QString actor = eq < 0 ? value : value.left(eq);
@@ -139,7 +140,8 @@ int addMovie(const QStringList &argsIn, ToolIo &io)
         return 1;
     }
     Class_myDB db;
-    const Status status = db.Add(args[0], AssembleMovieRecord(texts, cast), QString::fromLatin1(MovieKey));
+    const Status status
+        = db.Add(args[0], AssembleMovieRecord(texts, cast), QString::fromLatin1(MovieKey));
     if (!status) {
         io.err << status.error() << '\n';
         return 1;
@@ -156,7 +158,8 @@ int deleteMovie(const QStringList &argsIn, ToolIo &io)
         return 1;
     }
     Class_myDB db;
-    const Status status = db.Delete(args[0], movieSearchText(args[1], args[2]), QString::fromLatin1(MovieKey));
+    const Status status
+        = db.Delete(args[0], movieSearchText(args[1], args[2]), QString::fromLatin1(MovieKey));
     if (!status) {
         io.err << status.error() << '\n';
         return 1;
@@ -199,12 +202,14 @@ int checkCatalogue(const QStringList &argsIn, ToolIo &io)
             const bool castField = i == MovieField::Cast;
             QString stray;
             for (const QChar c : value) {
-                if (c == u'^' || c == u'\r' || (!castField && (c == u'\\' || c == u'[' || c == u']')))
+                if (c == u'^' || c == u'\r'
+                    || (!castField && (c == u'\\' || c == u'[' || c == u']')))
                     stray += c == u'\r' ? QStringLiteral("CR") : QString(c);
             }
             if (!stray.isEmpty()) {
                 io.out << "line " << lineNo << ": stray separator " << stray << " in field "
-                       << (i < MovieField::Count ? MovieField::names()[size_t(i)] : QString::number(i))
+                       << (i < MovieField::Count ? MovieField::names()[size_t(i)]
+                                                 : QString::number(i))
                        << '\n';
                 ++problems;
             }
@@ -214,9 +219,11 @@ int checkCatalogue(const QStringList &argsIn, ToolIo &io)
     return problems ? 1 : 0;
 }
 
-const ToolCommand list("list", "list CATALOGUE [--support TEXT | --title TEXT | --lent]", listMovies);
+const ToolCommand list(
+    "list", "list CATALOGUE [--support TEXT | --title TEXT | --lent]", listMovies);
 const ToolCommand show("show", "show CATALOGUE SUPPORT TITLE [--json]", showMovie);
-const ToolCommand add("add", "add CATALOGUE --set FIELD=VALUE ... [--cast ACTOR[=CHARACTER] ...]", addMovie);
+const ToolCommand add(
+    "add", "add CATALOGUE --set FIELD=VALUE ... [--cast ACTOR[=CHARACTER] ...]", addMovie);
 const ToolCommand remove("delete", "delete CATALOGUE SUPPORT TITLE", deleteMovie);
 const ToolCommand check("check", "check CATALOGUE", checkCatalogue);
 

@@ -1,11 +1,11 @@
 // reeldex-tool commands on a people catalogue: people list, people show.
 #include "tools/ToolCommand.h"
 
+#include "catalogue/ListBuilding.h"
 #include "engine/Class_myDB.h"
 #include "engine/RecordRules.h"
 #include "people/PersonRecord.h"
 #include "shell/AppState.h"
-#include "catalogue/ListBuilding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,7 +18,7 @@ int people(const QStringList &argsIn, ToolIo &io)
 {
     QStringList args = argsIn;
     if (args.isEmpty())
-        throw UsageError{QStringLiteral("expected list or show")};
+        throw UsageError { QStringLiteral("expected list or show") };
     const QString verb = args.takeFirst();
     if (verb == u"list") {
         expectPositional(args, 1, "CATALOGUE");
@@ -39,7 +39,7 @@ int people(const QStringList &argsIn, ToolIo &io)
         return 0;
     }
     if (verb != u"show")
-        throw UsageError{QStringLiteral("expected list or show")};
+        throw UsageError { QStringLiteral("expected list or show") };
     const bool json = takeFlag(args, QStringLiteral("--json"));
     expectPositional(args, 2, "CATALOGUE NAME");
     Class_myDB db;
@@ -58,16 +58,15 @@ int people(const QStringList &argsIn, ToolIo &io)
         QJsonArray filmArray;
         for (const QString &entry : films) {
             const FilmEntry film = DecodeFilmEntry(entry);
-            filmArray.append(QJsonObject{{QStringLiteral("entry"), entry},
-                                         {QStringLiteral("title"), film.title},
-                                         {QStringLiteral("year"), film.year},
-                                         {QStringLiteral("character"), film.character}});
+            filmArray.append(QJsonObject { { QStringLiteral("entry"), entry },
+                { QStringLiteral("title"), film.title }, { QStringLiteral("year"), film.year },
+                { QStringLiteral("character"), film.character } });
         }
-        const QJsonObject object{{QStringLiteral("name"), fields[PersonField::Name]},
-                                 {QStringLiteral("real_name"), fields[PersonField::RealName]},
-                                 {QStringLiteral("birth_date"), fields[PersonField::BirthDate]},
-                                 {QStringLiteral("birth_place"), fields[PersonField::BirthPlace]},
-                                 {QStringLiteral("films"), filmArray}};
+        const QJsonObject object { { QStringLiteral("name"), fields[PersonField::Name] },
+            { QStringLiteral("real_name"), fields[PersonField::RealName] },
+            { QStringLiteral("birth_date"), fields[PersonField::BirthDate] },
+            { QStringLiteral("birth_place"), fields[PersonField::BirthPlace] },
+            { QStringLiteral("films"), filmArray } };
         io.out << QJsonDocument(object).toJson(QJsonDocument::Indented);
         return 0;
     }
@@ -80,6 +79,7 @@ int people(const QStringList &argsIn, ToolIo &io)
     return 0;
 }
 
-const ToolCommand peopleCommand("people", "people list CATALOGUE | people show CATALOGUE NAME [--json]", people);
+const ToolCommand peopleCommand(
+    "people", "people list CATALOGUE | people show CATALOGUE NAME [--json]", people);
 
 } // namespace

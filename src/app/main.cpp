@@ -4,9 +4,8 @@
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "ui/Form_Main.h"
-#include "web/gui/Form_Internet.h"
+#include "ui/ProgramWindows.h"
 #include "web/gui/NetworkWebClient.h"
-#include "web/gui/QueryCommands.h"
 
 #include <QApplication>
 
@@ -30,10 +29,8 @@ int main(int argc, char **argv)
     NetworkWebClient web;
     Services services { &messages, &fileDialogs, &shell, &process, &random, &screen, &web };
 
-    Form_Main form(state, db, services);
-    // The one web query window, shared by the movie editor and the filmography window.
-    Form_Internet internet(state, services, QStringLiteral(REELDEX_IMDB_BASE), &form);
-    connectMovieQuery(form, internet);
+    ProgramWindows windows(state, db, services, QStringLiteral(REELDEX_IMDB_BASE));
+    Form_Main &form = windows.main();
     QObject::connect(
         &form, &Form_Main::programEnding, &app, &QApplication::quit, Qt::QueuedConnection);
     form.start();

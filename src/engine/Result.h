@@ -34,7 +34,8 @@ public:
     const QString &error() const { return m_error; }
     const T &value() const & { return m_value; }
     T &value() & { return m_value; }
-    T &&value() && { return std::move(m_value); }
+    // Taken from a temporary by value, so a range-for over it never dangles.
+    T value() && { return std::move(m_value); }
     const T &operator*() const & { return m_value; }
     const T *operator->() const { return &m_value; }
 

@@ -1,5 +1,5 @@
-#include "catalogue/ListBuilding.h"
 #include "catalogue/BackupCatalogue.h"
+#include "catalogue/ListBuilding.h"
 #include "engine/Class_myDB.h"
 #include "engine/FileIO.h"
 #include "shell/AppState.h"
@@ -41,21 +41,22 @@ private slots:
         Class_myDB db(&observer);
         QVERIFY(db.Add(m_db, QStringLiteral("DVD|Night Train|a"), Key).ok());
         QCOMPARE(readFile(m_db), QByteArray("DVD|Night Train|a\r\n"));
-        QCOMPARE(db.LastFoundFields(), QStringList({"DVD", "Night Train", "a"}));
-        QCOMPARE(observer.statuses, QStringList({" Please wait... updating db...", ""}));
-        QCOMPARE(observer.busyChanges, QList<bool>({true, false}));
+        QCOMPARE(db.LastFoundFields(), QStringList({ "DVD", "Night Train", "a" }));
+        QCOMPARE(observer.statuses, QStringList({ " Please wait... updating db...", "" }));
+        QCOMPARE(observer.busyChanges, QList<bool>({ true, false }));
         // The temporary file beside the catalogue holds the same content.
         QCOMPARE(readFile(m_dir->path(QStringLiteral("Movie_Data.tmp"))), readFile(m_db));
     }
 
     void addReplacesFirstMatchInPlaceOrAppends()
     {
-        writeFile(m_db, record("DVD", "A") + "\r\n" + record("VHS", "B") + "\r\n"
-                         + record("VHS", "B", "second") + "\r\n");
+        writeFile(m_db,
+            record("DVD", "A") + "\r\n" + record("VHS", "B") + "\r\n" + record("VHS", "B", "second")
+                + "\r\n");
         Class_myDB db;
         QVERIFY(db.Add(m_db, QStringLiteral("VHS|B|new"), Key).ok());
-        QCOMPARE(readFile(m_db), record("DVD", "A") + "\r\n" + "VHS|B|new\r\n"
-                         + record("VHS", "B", "second") + "\r\n");
+        QCOMPARE(readFile(m_db),
+            record("DVD", "A") + "\r\n" + "VHS|B|new\r\n" + record("VHS", "B", "second") + "\r\n");
         QVERIFY(db.Add(m_db, QStringLiteral("vhs|B|other"), Key).ok());
         QVERIFY(readFile(m_db).endsWith("VHS|B|second\r\nvhs|B|other\r\n"));
         QCOMPARE(readFile(m_dir->path(QStringLiteral("Movie_Data.tmp"))), readFile(m_db));
@@ -68,7 +69,7 @@ private slots:
         Class_myDB db;
         QVERIFY(db.Delete(m_db, QStringLiteral("DVD|A"), Key).ok());
         QCOMPARE(readFile(m_db), record("DVD", "A", "2") + "\r\n");
-        QCOMPARE(db.LastFoundFields(), QStringList{QString()});
+        QCOMPARE(db.LastFoundFields(), QStringList { QString() });
         // A missing key rewrites the file unchanged.
         QFile::remove(Class_myDB::temporaryPath(m_db));
         QVERIFY(db.Delete(m_db, QStringLiteral("DVD|Z"), Key).ok());
@@ -78,16 +79,17 @@ private slots:
 
     void searchFindsFirstAndResetsOnFailure()
     {
-        writeFile(m_db, "short\r\n\r\n" + record("DVD", "A", "1") + "\n" + record("DVD", "A", "2") + "\r\n");
+        writeFile(m_db,
+            "short\r\n\r\n" + record("DVD", "A", "1") + "\n" + record("DVD", "A", "2") + "\r\n");
         Class_myDB db;
         auto found = db.Search(m_db, QStringLiteral("DVD|A"), Key);
         QVERIFY(found.ok() && found.value());
-        QCOMPARE(db.LastFoundFields(), QStringList({"DVD", "A", "1"}));
+        QCOMPARE(db.LastFoundFields(), QStringList({ "DVD", "A", "1" }));
         QCOMPARE(db.lastFoundField(1), QStringLiteral("A"));
         QCOMPARE(db.lastFoundField(30), QString());
         found = db.Search(m_db, QStringLiteral("DVD|B"), Key);
         QVERIFY(found.ok() && !found.value());
-        QCOMPARE(db.LastFoundFields(), QStringList{QString()});
+        QCOMPARE(db.LastFoundFields(), QStringList { QString() });
     }
 
     // Every byte but the line and field separators survives a change of another record.
@@ -145,15 +147,16 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<int>("field");
         QTest::addColumn<QStringList>("texts");
-        const QStringList all{"DVD  Night Train", "VHS  Blue Harbour", "dvd  Small Town", "LD  Ant",
-                              "DIVX  night owl"};
+        const QStringList all { "DVD  Night Train", "VHS  Blue Harbour", "dvd  Small Town",
+            "LD  Ant", "DIVX  night owl" };
         QTest::newRow("all") << QString() << 0 << all;
-        QTest::newRow("DVD any case") << QStringLiteral("DVD") << 0
-                                      << QStringList{"DVD  Night Train", "dvd  Small Town"};
-        QTest::newRow("DivX matches DIVX") << QStringLiteral("DivX") << 0 << QStringList{"DIVX  night owl"};
+        QTest::newRow("DVD any case")
+            << QStringLiteral("DVD") << 0 << QStringList { "DVD  Night Train", "dvd  Small Town" };
+        QTest::newRow("DivX matches DIVX")
+            << QStringLiteral("DivX") << 0 << QStringList { "DIVX  night owl" };
         QTest::newRow("title search") << QStringLiteral("nIGht") << 1
-                                      << QStringList{"DVD  Night Train", "DIVX  night owl"};
-        QTest::newRow("lent") << QStringLiteral("*") << 24 << QStringList{"VHS  Blue Harbour"};
+                                      << QStringList { "DVD  Night Train", "DIVX  night owl" };
+        QTest::newRow("lent") << QStringLiteral("*") << 24 << QStringList { "VHS  Blue Harbour" };
     }
     void refreshMovieTree()
     {
@@ -161,7 +164,8 @@ private slots:
         QFETCH(int, field);
         QFETCH(QStringList, texts);
         QByteArray content;
-        auto line = [](const QByteArray &support, const QByteArray &title, const QByteArray &lendTo) -> QByteArray {
+        auto line = [](const QByteArray &support, const QByteArray &title,
+                        const QByteArray &lendTo) -> QByteArray {
             QByteArray l = support + '|' + title;
             for (int i = 2; i < 24; ++i)
                 l += '|';
@@ -187,7 +191,7 @@ private slots:
         for (const ListEntry &e : entries.value())
             got.append(e.text);
         QCOMPARE(got, texts);
-        QCOMPARE(observer.statuses, QStringList({" Please wait... refreshing list...", ""}));
+        QCOMPARE(observer.statuses, QStringList({ " Please wait... refreshing list...", "" }));
         if (filter.isEmpty()) {
             QCOMPARE(entries->at(0).imageKey, QStringLiteral("DVD"));
             QCOMPARE(entries->at(2).imageKey, QString()); // "dvd" is not an icon key
@@ -204,7 +208,8 @@ private slots:
         QVERIFY(names.ok());
         QCOMPARE(names->size(), 3);
         QCOMPARE(names->at(2).text, QStringLiteral("short"));
-        QCOMPARE(splitTreeEntry(QStringLiteral("DVD  Night Train ")).title, QStringLiteral("Night Train"));
+        QCOMPARE(splitTreeEntry(QStringLiteral("DVD  Night Train ")).title,
+            QStringLiteral("Night Train"));
         QCOMPARE(splitTreeEntry(QStringLiteral("DVD  Night Train")).support, QStringLiteral("DVD"));
     }
 
@@ -251,7 +256,8 @@ private slots:
         auto snapshot = CatalogueSnapshot::load(m_db);
         QVERIFY(snapshot.ok());
         QCOMPARE(snapshot->lineCount(), 2);
-        QCOMPARE(snapshot->find(QStringLiteral("DVD|A"), Key).value(), QStringList({"DVD", "A", "1"}));
+        QCOMPARE(
+            snapshot->find(QStringLiteral("DVD|A"), Key).value(), QStringList({ "DVD", "A", "1" }));
         QVERIFY(!snapshot->find(QStringLiteral("DVD|B"), Key).has_value());
     }
 };

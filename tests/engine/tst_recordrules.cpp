@@ -15,9 +15,12 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("cleaned");
         QTest::newRow("spaces only") << QStringLiteral("    ") << QString();
-        QTest::newRow("trimmed") << QStringLiteral("  Night Train  ") << QStringLiteral("Night Train");
-        QTest::newRow("separators") << QStringLiteral("a\\b[c]d|e^f") << QStringLiteral("a/b(c)d!e*f");
-        QTest::newRow("ampersand") << QStringLiteral("Tom &amp; Jerry") << QStringLiteral("Tom & Jerry");
+        QTest::newRow("trimmed") << QStringLiteral("  Night Train  ")
+                                 << QStringLiteral("Night Train");
+        QTest::newRow("separators")
+            << QStringLiteral("a\\b[c]d|e^f") << QStringLiteral("a/b(c)d!e*f");
+        QTest::newRow("ampersand")
+            << QStringLiteral("Tom &amp; Jerry") << QStringLiteral("Tom & Jerry");
         QTest::newRow("one pass") << QStringLiteral("&amp;amp;") << QStringLiteral("&amp;");
         QTest::newRow("crlf") << QStringLiteral("one\r\ntwo") << QStringLiteral("one<BR>two");
         QTest::newRow("lone breaks") << QStringLiteral("a\nb\rc") << QStringLiteral("a<BR>b<BR>c");
@@ -37,18 +40,29 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("match");
         const QString line = QStringLiteral("DVD|Night Train|Nachtzug|Ann Director");
-        QTest::newRow("support and title") << line << QStringLiteral("DVD|Night Train") << QStringLiteral("0,1") << true;
-        QTest::newRow("case matters") << line << QStringLiteral("dvd|Night Train") << QStringLiteral("0,1") << false;
-        QTest::newRow("nothing trimmed") << line << QStringLiteral("DVD|Night Train ") << QStringLiteral("0,1") << false;
-        QTest::newRow("full line as search") << line << QStringLiteral("DVD|Night Train|other|values")
-                                             << QStringLiteral("0,1") << true;
-        QTest::newRow("single key on field 1") << line << QStringLiteral("Night Train") << QStringLiteral("1") << true;
-        QTest::newRow("original title") << line << QStringLiteral("Nachtzug") << QStringLiteral("2") << true;
-        QTest::newRow("empty search") << QStringLiteral("|") << QString() << QStringLiteral("0") << false;
-        QTest::newRow("empty key fields") << QStringLiteral("|x") << QStringLiteral("|x") << QStringLiteral("0,1") << true;
-        QTest::newRow("too few values") << line << QStringLiteral("DVD") << QStringLiteral("0,1") << false;
-        QTest::newRow("short line") << QStringLiteral("DVD") << QStringLiteral("DVD|x") << QStringLiteral("0,1") << false;
-        QTest::newRow("empty line") << QString() << QStringLiteral("x") << QStringLiteral("1") << false;
+        QTest::newRow("support and title")
+            << line << QStringLiteral("DVD|Night Train") << QStringLiteral("0,1") << true;
+        QTest::newRow("case matters")
+            << line << QStringLiteral("dvd|Night Train") << QStringLiteral("0,1") << false;
+        QTest::newRow("nothing trimmed")
+            << line << QStringLiteral("DVD|Night Train ") << QStringLiteral("0,1") << false;
+        QTest::newRow("full line as search")
+            << line << QStringLiteral("DVD|Night Train|other|values") << QStringLiteral("0,1")
+            << true;
+        QTest::newRow("single key on field 1")
+            << line << QStringLiteral("Night Train") << QStringLiteral("1") << true;
+        QTest::newRow("original title")
+            << line << QStringLiteral("Nachtzug") << QStringLiteral("2") << true;
+        QTest::newRow("empty search")
+            << QStringLiteral("|") << QString() << QStringLiteral("0") << false;
+        QTest::newRow("empty key fields")
+            << QStringLiteral("|x") << QStringLiteral("|x") << QStringLiteral("0,1") << true;
+        QTest::newRow("too few values")
+            << line << QStringLiteral("DVD") << QStringLiteral("0,1") << false;
+        QTest::newRow("short line")
+            << QStringLiteral("DVD") << QStringLiteral("DVD|x") << QStringLiteral("0,1") << false;
+        QTest::newRow("empty line")
+            << QString() << QStringLiteral("x") << QStringLiteral("1") << false;
         QTest::newRow("bad key") << line << QStringLiteral("DVD") << QStringLiteral("a") << false;
         QTest::newRow("unmappable char") << QStringLiteral("x|\u4e00") << QStringLiteral("x|\u4e00")
                                          << QStringLiteral("0,1") << true;
@@ -83,10 +97,12 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("backup");
-        QTest::newRow("extension") << QStringLiteral("/data/Films.db") << QStringLiteral("/data/Films.bak");
-        QTest::newRow("no extension") << QStringLiteral("/data/Films") << QStringLiteral("/data/Films.bak");
-        QTest::newRow("dot in folder") << QStringLiteral("/My.Films/catalogue")
-                                       << QStringLiteral("/My.Films/catalogue.bak");
+        QTest::newRow("extension")
+            << QStringLiteral("/data/Films.db") << QStringLiteral("/data/Films.bak");
+        QTest::newRow("no extension")
+            << QStringLiteral("/data/Films") << QStringLiteral("/data/Films.bak");
+        QTest::newRow("dot in folder")
+            << QStringLiteral("/My.Films/catalogue") << QStringLiteral("/My.Films/catalogue.bak");
         QTest::newRow("two dots") << QStringLiteral("a.b.db") << QStringLiteral("a.b.bak");
     }
     void siblingNames()

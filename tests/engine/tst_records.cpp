@@ -16,9 +16,10 @@ private slots:
         texts[MovieField::PlotOutline] = QStringLiteral("one\ntwo\nthree");
         texts[MovieField::Cast] = QStringLiteral("ignored");
         texts[MovieField::LendDate] = QStringLiteral("1 May");
-        const QStringList cast{MakeCastItem(QStringLiteral("Ann Example"), QStringLiteral("Eve [young]")),
-                               MakeCastItem(QStringLiteral("  Bob  "), QStringLiteral("   "))};
-        QCOMPARE(cast, QStringList({"Ann Example [Eve (young)]", "Bob"}));
+        const QStringList cast { MakeCastItem(
+                                     QStringLiteral("Ann Example"), QStringLiteral("Eve [young]")),
+            MakeCastItem(QStringLiteral("  Bob  "), QStringLiteral("   ")) };
+        QCOMPARE(cast, QStringList({ "Ann Example [Eve (young)]", "Bob" }));
         const QString line = AssembleMovieRecord(texts, cast);
         QCOMPARE(line.count(u'|'), 25);
         QVERIFY(line.startsWith(QStringLiteral("DVD|Night ! Train|")));
@@ -29,9 +30,9 @@ private slots:
         QCOMPARE(back[MovieField::PlotOutline], QStringLiteral("one<BR>two<BR>three"));
         QCOMPARE(plotForDisplay(back[MovieField::PlotOutline]), QStringLiteral("one\ntwo\nthree"));
 
-        QCOMPARE(AssembleMovieRecord(MovieFields{}, {}).count(u'|'), 25);
+        QCOMPARE(AssembleMovieRecord(MovieFields {}, {}).count(u'|'), 25);
         QCOMPARE(SplitCast(QString()), QStringList());
-        QCOMPARE(SplitCast(QStringLiteral("a\\\\b")), QStringList({"a", "", "b"}));
+        QCOMPARE(SplitCast(QStringLiteral("a\\\\b")), QStringList({ "a", "", "b" }));
         QCOMPARE(SplitMovieRecord(QStringLiteral("DVD|A"))[MovieField::LendDate], QString());
         QCOMPARE(MovieField::indexOf(QStringLiteral("MPAA_rating")), int(MovieField::MPAARating));
     }
@@ -41,11 +42,21 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("actor");
         QTest::addColumn<QString>("character");
-        QTest::newRow("with character") << "Ann Example [Eve]" << "Ann Example" << "Eve";
-        QTest::newRow("actor only") << "Ann Example" << "Ann Example" << "";
-        QTest::newRow("no closing bracket") << "Ann [Eve" << "Ann" << "Eve";
-        QTest::newRow("closing before opening") << "A]nn [Eve" << "A]nn" << "Eve";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("with character") << "Ann Example [Eve]"
+                                        << "Ann Example"
+                                        << "Eve";
+        QTest::newRow("actor only") << "Ann Example"
+                                    << "Ann Example"
+                                    << "";
+        QTest::newRow("no closing bracket") << "Ann [Eve"
+                                            << "Ann"
+                                            << "Eve";
+        QTest::newRow("closing before opening") << "A]nn [Eve"
+                                                << "A]nn"
+                                                << "Eve";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void castItemSplit()
     {
@@ -59,19 +70,19 @@ private slots:
 
     void personRecord()
     {
-        QCOMPARE(BuildPersonRecord(QStringLiteral("Ann Example"), {}, QStringLiteral("3 March 1950"),
-                                   QStringLiteral("Anytown"), {}),
-                 QStringLiteral("Ann Example||3 March 1950|Anytown|"));
-        const QStringList films{EncodeFilmEntry(QStringLiteral(" Night Train "), QStringLiteral("1961"),
-                                                QStringLiteral("Eve")),
-                                EncodeFilmEntry(QStringLiteral("Blue ^ Harbour"), {}, {})};
+        QCOMPARE(BuildPersonRecord(QStringLiteral("Ann Example"), {},
+                     QStringLiteral("3 March 1950"), QStringLiteral("Anytown"), {}),
+            QStringLiteral("Ann Example||3 March 1950|Anytown|"));
+        const QStringList films { EncodeFilmEntry(QStringLiteral(" Night Train "),
+                                      QStringLiteral("1961"), QStringLiteral("Eve")),
+            EncodeFilmEntry(QStringLiteral("Blue ^ Harbour"), {}, {}) };
         QCOMPARE(BuildPersonRecord(QStringLiteral("Ann | Example [Jr]"), {}, {}, {}, films),
-                 QStringLiteral("Ann ! Example (Jr)||||%Night Train\\$1961\\=Eve^%Blue * Harbour"));
+            QStringLiteral("Ann ! Example (Jr)||||%Night Train\\$1961\\=Eve^%Blue * Harbour"));
         QCOMPARE(SplitFilmList(JoinFilmList(films)), films);
         QCOMPARE(FilmListRows(JoinFilmList(films)),
-                 QStringList({"Night Train [1961] .. [Eve]", "Blue * Harbour"}));
+            QStringList({ "Night Train [1961] .. [Eve]", "Blue * Harbour" }));
         QCOMPARE(SplitFilmList(QString()), QStringList());
-        QCOMPARE(personFieldsFromList({QStringLiteral("Only")}).size(), 5);
+        QCOMPARE(personFieldsFromList({ QStringLiteral("Only") }).size(), 5);
     }
 
     void filmEntries_data()
@@ -81,16 +92,41 @@ private slots:
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("character");
         QTest::addColumn<QString>("row");
-        QTest::newRow("all parts") << "%Night Train\\$1961\\=Eve" << "Night Train" << "1961" << "Eve"
+        QTest::newRow("all parts") << "%Night Train\\$1961\\=Eve"
+                                   << "Night Train"
+                                   << "1961"
+                                   << "Eve"
                                    << "Night Train [1961] .. [Eve]";
-        QTest::newRow("character only") << "%Night Train\\=Eve" << "Night Train" << "" << "Eve"
+        QTest::newRow("character only") << "%Night Train\\=Eve"
+                                        << "Night Train"
+                                        << ""
+                                        << "Eve"
                                         << "Night Train .. [Eve]";
-        QTest::newRow("empty year part") << "%Night Train\\$" << "Night Train" << "" << ""
+        QTest::newRow("empty year part") << "%Night Train\\$"
+                                         << "Night Train"
+                                         << ""
+                                         << ""
                                          << "Night Train []";
-        QTest::newRow("unknown tag and empty part") << "%A\\\\#x\\$2" << "A" << "2" << "" << "A [2]";
-        QTest::newRow("later tag wins") << "%A\\%B" << "B" << "" << "" << "AB";
-        QTest::newRow("no title") << "$1999" << "" << "1999" << "" << " [1999]";
-        QTest::newRow("empty") << "" << "" << "" << "" << "";
+        QTest::newRow("unknown tag and empty part") << "%A\\\\#x\\$2"
+                                                    << "A"
+                                                    << "2"
+                                                    << ""
+                                                    << "A [2]";
+        QTest::newRow("later tag wins") << "%A\\%B"
+                                        << "B"
+                                        << ""
+                                        << ""
+                                        << "AB";
+        QTest::newRow("no title") << "$1999"
+                                  << ""
+                                  << "1999"
+                                  << ""
+                                  << " [1999]";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "";
     }
     void filmEntries()
     {
@@ -105,7 +141,8 @@ private slots:
         QCOMPARE(film.character, character);
         QCOMPARE(FilmDisplayRow(entry), row);
         // The title of an entry is its first "%" part.
-        QCOMPARE(FilmEntryTitle(entry), entry.startsWith(u'%') ? entry.mid(1).section(u'\\', 0, 0) : QString());
+        QCOMPARE(FilmEntryTitle(entry),
+            entry.startsWith(u'%') ? entry.mid(1).section(u'\\', 0, 0) : QString());
     }
 };
 

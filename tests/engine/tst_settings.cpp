@@ -17,21 +17,29 @@ private slots:
         QTest::addColumn<int>("timeout");
         QTest::addColumn<bool>("internal");
         QTest::newRow("no file") << QByteArray() << QString() << 60 << false;
-        QTest::newRow("folder gets separator") << QByteArray("DVD:/covers\r\n") << "/covers/" << 60 << false;
-        QTest::newRow("folder keeps separator") << QByteArray("DVD:/covers/\r\n") << "/covers/" << 60 << false;
+        QTest::newRow("folder gets separator")
+            << QByteArray("DVD:/covers\r\n") << "/covers/" << 60 << false;
+        QTest::newRow("folder keeps separator")
+            << QByteArray("DVD:/covers/\r\n") << "/covers/" << 60 << false;
         QTest::newRow("empty folder") << QByteArray("DVD:\r\n") << "/" << 60 << false;
         QTest::newRow("space after colon kept") << QByteArray("DVD: x\r\n") << " x/" << 60 << false;
-        QTest::newRow("timeout with spaces") << QByteArray("  TIMEOUT:90  \r\n") << QString() << 90 << false;
+        QTest::newRow("timeout with spaces")
+            << QByteArray("  TIMEOUT:90  \r\n") << QString() << 90 << false;
         QTest::newRow("timeout zero") << QByteArray("TIMEOUT:0\r\n") << QString() << 60 << false;
-        QTest::newRow("timeout not numeric") << QByteArray("TIMEOUT:soon\r\n") << QString() << 60 << false;
+        QTest::newRow("timeout not numeric")
+            << QByteArray("TIMEOUT:soon\r\n") << QString() << 60 << false;
         QTest::newRow("timeout huge") << QByteArray("TIMEOUT:99999999999999999999\r\n") << QString()
                                       << 1'000'000'000 << false;
         QTest::newRow("viewer INT") << QByteArray("SHOWER:INT\r\n") << QString() << 60 << true;
         QTest::newRow("viewer int") << QByteArray("SHOWER:int\r\n") << QString() << 60 << false;
-        QTest::newRow("viewer ends in INT") << QByteArray("SHOWER:xxINT\n") << QString() << 60 << true;
-        QTest::newRow("lower-case key ignored") << QByteArray("dvd:/x\r\n") << QString() << 60 << false;
-        QTest::newRow("last duplicate wins") << QByteArray("DVD:/a\r\nDVD:/b\r\n") << "/b/" << 60 << false;
-        QTest::newRow("binary junk") << QByteArray("\0\xff\r\n", 4) + "\r\r\nDVD:\xe9\r\n" << "\u00e9/" << 60 << false;
+        QTest::newRow("viewer ends in INT")
+            << QByteArray("SHOWER:xxINT\n") << QString() << 60 << true;
+        QTest::newRow("lower-case key ignored")
+            << QByteArray("dvd:/x\r\n") << QString() << 60 << false;
+        QTest::newRow("last duplicate wins")
+            << QByteArray("DVD:/a\r\nDVD:/b\r\n") << "/b/" << 60 << false;
+        QTest::newRow("binary junk") << QByteArray("\0\xff\r\n", 4) + "\r\r\nDVD:\xe9\r\n"
+                                     << "\u00e9/" << 60 << false;
     }
     void loadRules()
     {
@@ -56,14 +64,16 @@ private slots:
     {
         TempProgram dir;
         dir.write(QStringLiteral("mine.db"), {});
-        dir.write(QStringLiteral("Reeldex.cfg"), "LASTDB:" + dir.path(QStringLiteral("mine.db")).toUtf8() + "\r\n");
+        dir.write(QStringLiteral("Reeldex.cfg"),
+            "LASTDB:" + dir.path(QStringLiteral("mine.db")).toUtf8() + "\r\n");
         AppState state;
         state.programFolder = dir.folder();
         LoadSettings(state);
         QCOMPARE(state.MovieCataloguePath, dir.path(QStringLiteral("mine.db")));
         QCOMPARE(state.VHSCoversDir, QString());
 
-        dir.write(QStringLiteral("Reeldex.cfg"), "LASTDB:" + dir.path(QStringLiteral("gone.db")).toUtf8() + "\r\n");
+        dir.write(QStringLiteral("Reeldex.cfg"),
+            "LASTDB:" + dir.path(QStringLiteral("gone.db")).toUtf8() + "\r\n");
         LoadSettings(state);
         QCOMPARE(state.MovieCataloguePath, dir.path(QStringLiteral("Movie_Data.db")));
     }
@@ -80,9 +90,11 @@ private slots:
         state.PrimaryCDDrive = QStringLiteral("D:");
         state.MicroDVDIniDir = QStringLiteral("/ini/");
         QVERIFY(SaveSettings(state).ok());
-        const QByteArray expected = "DVD:/d/\r\nVHS:\r\nDIVX:\r\nPIC:\r\nMOVIE:\r\nTIMEOUT:120\r\n"
-                                    "SHOW:/usr/bin/viewer\r\nSHOWER:EXT\r\nMICRODVDINI:/ini/\r\nCD1:D:\r\n"
-                                    "CD2:\r\nLASTDB:" + dir.path(QStringLiteral("Movie_Data.db")).toUtf8() + "\r\n";
+        const QByteArray expected
+            = "DVD:/d/\r\nVHS:\r\nDIVX:\r\nPIC:\r\nMOVIE:\r\nTIMEOUT:120\r\n"
+              "SHOW:/usr/bin/viewer\r\nSHOWER:EXT\r\nMICRODVDINI:/ini/\r\nCD1:D:\r\n"
+              "CD2:\r\nLASTDB:"
+            + dir.path(QStringLiteral("Movie_Data.db")).toUtf8() + "\r\n";
         QCOMPARE(dir.read(QStringLiteral("Reeldex.cfg")), expected);
 
         // Reading the saved file back: an empty folder value returns as a lone separator.

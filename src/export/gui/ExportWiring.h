@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-class Form_Export;
+#include "export/gui/Form_Export.h"
 class Form_Main;
 
 // Connects the export and MicroDVD commands of the main window and the DivX window:

@@ -1,0 +1,346 @@
+// Times Reeldex's catalogue operations at collection scale against standard tools doing the
+// same raw work on the same file, in the same run, and prints the ratios.
+#include "BenchData.h"
+
+#include "catalogue/BackupCatalogue.h"
+#include "catalogue/ListBuilding.h"
+#include "engine/Class_myDB.h"
+#include "engine/CodePage.h"
+#include "engine/FileIO.h"
+#include "export/ExportRun.h"
+#include "platform/CoreServices.h"
+#include "platform/gui/WindowServices.h"
+#include "shell/AppState.h"
+#include "ui/Form_Main.h"
+#include "web/TitlePage.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Median wall time in milliseconds of `runs` calls.
+double timeIt(int runs, const std::function<void()> &fn)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+// Runs a command with LC_ALL=C, output to `outFile` (or discarded); fails loudly.
+void command(const QString &program, const QStringList &args,
+    const QString &outFile = QStringLiteral("/dev/null"))
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(outFile);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
+        qFatal("baseline command failed: %s", qPrintable(program));
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readBytes(const QString &path)
+{
+    auto data = FileIO::readAll(path);
+    if (!data)
+        qFatal("%s", qPrintable(data.error()));
+    return data.value();
+}
+
+struct Row
+{
+    QString operation;
+    double reeldex;
+    double baseline;
+    double target;
+    QString unit = QStringLiteral("ms");
+};
+
+std::vector<Row> g_rows;
+
+void report(const Row &row)
+{
+    g_rows.push_back(row);
+    const double ratio = row.baseline > 0 ? row.reeldex / row.baseline : 0;
+    out << qSetFieldWidth(44) << Qt::left << row.operation << qSetFieldWidth(0)
+        << QString::asprintf("%10.2f %s %10.2f %s   ratio %5.2f  (target <= %.1f) %s\n",
+               row.reeldex, qPrintable(row.unit), row.baseline, qPrintable(row.unit), ratio,
+               row.target, ratio <= row.target ? "met" : "MISSED");
+    out.flush();
+}
+
+int generate(const QString &dir, int movies, int people)
+{
+    QDir().mkpath(dir);
+    writeBytes(dir + QStringLiteral("/movies.db"), BenchData::movieCatalogue(movies, 1));
+    writeBytes(dir + QStringLiteral("/people.db"), BenchData::peopleCatalogue(people, 2));
+    return 0;
+}
+
+// Start-up of the main window offscreen until the tree is filled; prints milliseconds and the
+// peak resident memory in KiB.
+int startup(int argc, char **argv, const QString &programFolder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppState state;
+    state.programFolder = programFolder;
+    Class_myDB db;
+    PrimaryScreenService screen;
+    MessageWindowService messages(state, &screen);
+    DialogFileService dialogs;
+    DesktopShellService shell;
+    SystemProcess process;
+    SystemRandom random;
+    Services services { &messages, &dialogs, &shell, &process, &random, &screen, nullptr };
+    Form_Main form(state, db, services);
+    form.start();
+    QApplication::processEvents();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const auto *tree = form.findChild<QAbstractItemView *>(QStringLiteral("MovieList"));
+    const int rows = tree && tree->model() ? tree->model()->rowCount() : -1;
+    long peakKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    std::printf("%.3f %ld %d\n", ms, peakKb, rows);
+    return 0;
+}
+
+struct StartupFigures
+{
+    double ms = 0;
+    double peakKb = 0;
+    int rows = 0;
+};
+
+StartupFigures measureStartup(const QString &folder, int runs)
+{
+    std::vector<double> times, peaks;
+    int rows = 0;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("startup"), folder });
+        p.waitForFinished(-1);
+        const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+        if (parts.size() != 3)
+            qFatal("start-up run failed: %s", p.readAllStandardError().constData());
+        times.push_back(parts[0].toDouble());
+        peaks.push_back(parts[1].toDouble());
+        rows = parts[2].toInt();
+    }
+    return { median(times), median(peaks), rows };
+}
+
+int run(const QString &dir, int runs)
+{
+    const QString master = dir + QStringLiteral("/movies.db");
+    const QString db = dir + QStringLiteral("/work/Movie_Data.db");
+    QDir().mkpath(dir + QStringLiteral("/work"));
+    const QByteArray catalogue = readBytes(master);
+    writeBytes(db, catalogue);
+    const QList<QByteArrayView> lines = FileIO::splitLines(catalogue);
+    const qsizetype records = lines.size();
+    out << "catalogue: " << records << " records, " << catalogue.size() / 1024 << " KiB; people: "
+        << FileIO::splitLines(readBytes(dir + QStringLiteral("/people.db"))).size()
+        << " records\n\n";
+    out << qSetFieldWidth(44) << Qt::left << "operation" << qSetFieldWidth(0)
+        << "   reeldex       baseline\n";
+
+    Class_myDB engine;
+    const QString key = QStringLiteral("0,1");
+    auto keyOf = [](QByteArrayView line) {
+        const QStringList f = CodePage::toUnicode(line).split(u'|');
+        return f.value(0) + u'|' + f.value(1);
+    };
+
+    // Search of the last record.
+    const QString lastKey = keyOf(lines.last());
+    const double search = timeIt(runs, [&] {
+        if (!engine.Search(db, lastKey, key).value())
+            qFatal("last record not found");
+    });
+    const double grep = timeIt(runs, [&] {
+        command(QStringLiteral("grep"),
+            { QStringLiteral("-F"), QStringLiteral("-m1"),
+                QString::fromLatin1(CodePage::fromUnicode(lastKey)), db });
+    });
+    report({ QStringLiteral("Search, last record"), search, grep, 2 });
+
+    // Add replacing a middle record, Delete of one; baseline copies the file there and back.
+    const QString tmp = dir + QStringLiteral("/work/copy.tmp");
+    const double copyBack = timeIt(runs, [&] {
+        command(QStringLiteral("cp"), { db, tmp });
+        command(QStringLiteral("sync"), { tmp });
+        command(QStringLiteral("cp"), { tmp, db });
+        command(QStringLiteral("sync"), { db });
+    });
+    QString middle = CodePage::toUnicode(lines[records / 2]);
+    int flip = 0;
+    const double add = timeIt(runs, [&] {
+        QStringList f = middle.split(u'|');
+        f[2] = (flip++ % 2) ? QStringLiteral("Changed A") : QStringLiteral("Changed B");
+        if (!engine.Add(db, f.join(u'|'), key).ok())
+            qFatal("add failed");
+    });
+    report({ QStringLiteral("Add, replacing a middle record"), add, copyBack, 1.5 });
+    std::vector<double> deletes;
+    for (int i = 0; i < runs; ++i) {
+        const QString victim = CodePage::toUnicode(lines[records / 3 + i]);
+        QElapsedTimer t;
+        t.start();
+        if (!engine.Delete(db, keyOf(lines[records / 3 + i]), key).ok())
+            qFatal("delete failed");
+        deletes.push_back(double(t.nsecsElapsed()) / 1e6);
+        (void)engine.Add(db, victim, key); // put it back (appended) for the next runs
+    }
+    report({ QStringLiteral("Delete of one record"), median(deletes), copyBack, 1.5 });
+    writeBytes(db, catalogue);
+
+    // List building for the movie tree.
+    AppState state;
+    state.MovieCataloguePath = db;
+    for (const QString &k : supportImageKeyList())
+        state.SupportImageKeys += k + u'|';
+    const double cut = timeIt(runs, [&] {
+        command(QStringLiteral("cut"), { QStringLiteral("-d|"), QStringLiteral("-f1,2"), db });
+    });
+    qsizetype listed = 0;
+    const double listAll
+        = timeIt(runs, [&] { listed = RefreshMovieTree(engine, state).value().size(); });
+    if (listed != records)
+        qFatal("list building listed %lld of %lld", qlonglong(listed), qlonglong(records));
+    report({ QStringLiteral("List building, no filter"), listAll, cut, 2 });
+    state.MovieFilterText = QStringLiteral("night");
+    state.MovieFilterField = 1;
+    const double listTitle
+        = timeIt(runs, [&] { listed = RefreshMovieTree(engine, state).value().size(); });
+    report({ QStringLiteral("List building, title filter"), listTitle, cut, 2 });
+
+    // XML export of every movie, sort included.
+    state.MovieFilterText.clear();
+    state.MovieFilterField = 0;
+    QStringList entries;
+    for (const ListEntry &e : RefreshMovieTree(engine, state).value())
+        entries.append(e.text);
+    const QString exportPath = dir + QStringLiteral("/work/export.xml");
+    const double xml = timeIt(runs, [&] {
+        ExportRequest request;
+        request.entries = entries;
+        request.kind = ExportKind::Xml;
+        request.cataloguePath = db;
+        auto output = RunExport(request);
+        if (!output || !WriteExportFile(exportPath, output->bytes).ok())
+            qFatal("export failed");
+    });
+    const double sort = timeIt(runs, [&] {
+        command(QStringLiteral("sort"),
+            { QStringLiteral("-t|"), QStringLiteral("-k1,2"), db, QStringLiteral("-o"), tmp });
+    });
+    report({ QStringLiteral("XML export of every movie"), xml, sort, 2 });
+
+    // Title page extraction: a 20 MB page must cost no more than ten 2 MB pages.
+    const QString fixture = QString::fromUtf8(readBytes(QStringLiteral(REELDEX_BENCH_FIXTURE)));
+    const QString page2 = BenchData::titlePage(fixture, 2'000'000);
+    const QString page20 = BenchData::titlePage(fixture, 20'000'000);
+    const QString row = QStringLiteral("The Lantern Keeper (1987)");
+    QString director;
+    const double t2 = timeIt(runs, [&] { director = ExtractTitlePage(page2, row).director; });
+    const double t20 = timeIt(runs, [&] { director = ExtractTitlePage(page20, row).director; });
+    if (director.isEmpty())
+        qFatal("the padded title page lost its director");
+    report({ QStringLiteral("Title page extraction, 2 MB"), t2, t2, 1.2 });
+    report({ QStringLiteral("Title page extraction, 20 MB vs 10 x 2 MB"), t20, 10 * t2, 1.2 });
+
+    // Start-up to a filled tree, against an empty start-up plus the list building.
+    const QString full = dir + QStringLiteral("/startup-full/");
+    const QString empty = dir + QStringLiteral("/startup-empty/");
+    QDir(full).removeRecursively();
+    QDir(empty).removeRecursively();
+    QDir().mkpath(full);
+    QDir().mkpath(empty);
+    writeBytes(full + QStringLiteral("Movie_Data.db"), catalogue);
+    writeBytes(
+        full + QStringLiteral("Cast_Data.db"), readBytes(dir + QStringLiteral("/people.db")));
+    const int startupRuns = std::max(3, runs / 2);
+    const StartupFigures fullStart = measureStartup(full, startupRuns);
+    const StartupFigures emptyStart = measureStartup(empty, startupRuns);
+    if (fullStart.rows != records)
+        qFatal("start-up listed %d of %lld movies", fullStart.rows, qlonglong(records));
+    report(
+        { QStringLiteral("Start-up to a filled tree"), fullStart.ms, emptyStart.ms + listAll, 2 });
+    const double catalogueMb = double(catalogue.size()) / (1024 * 1024);
+    Row memory { QStringLiteral("Peak memory of that start-up"), fullStart.peakKb / 1024,
+        3 * catalogueMb + emptyStart.peakKb / 1024, 1, QStringLiteral("MB") };
+    report(memory);
+    out << "  (catalogue " << QString::number(catalogueMb, 'f', 1) << " MB, empty start-up "
+        << QString::number(emptyStart.peakKb / 1024, 'f', 1) << " MB)\n";
+
+    int met = 0;
+    for (const Row &r : g_rows) {
+        if (r.baseline > 0 && r.reeldex / r.baseline <= r.target)
+            ++met;
+    }
+    out << "\ntargets met: " << met << " of " << g_rows.size() << '\n';
+    return met == int(g_rows.size()) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "startup") == 0)
+        return startup(argc, argv, QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    auto option = [&](const QString &name, int fallback) {
+        const qsizetype i = args.indexOf(name);
+        return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
+    };
+    if (args.size() >= 2 && args[0] == u"generate")
+        return generate(args[1], option(QStringLiteral("--movies"), 100000),
+            option(QStringLiteral("--people"), 50000));
+    if (args.size() >= 2 && args[0] == u"run")
+        return run(args[1], option(QStringLiteral("--runs"), 7));
+    std::fprintf(stderr,
+        "usage: reeldex-bench generate DIR [--movies N] [--people N] | run DIR [--runs N]\n");
+    return 2;
+}

@@ -1,0 +1,52 @@
+#include "ui/ProgramWindows.h"
+
+#include "export/gui/ExportWiring.h"
+#include "people/gui/Form_Filmography.h"
+#include "people/gui/PeopleLinks.h"
+#include "pictures/gui/PictureWindows.h"
+#include "pictures/gui/PictureWiring.h"
+#include "ui/Form_Main.h"
+#include "web/NamePage.h"
+#include "web/gui/Form_Internet.h"
+#include "web/gui/QueryCommands.h"
+
+#include <QLineEdit>
+
+ProgramWindows::ProgramWindows(
+    AppState &state, Class_myDB &db, Services services, const QString &siteBase)
+    : m_main(std::make_unique<Form_Main>(state, db, services))
+{
+    Form_Main &main = *m_main;
+    // One web query window, shared by the movie editor and the filmography window.
+    m_internet = new Form_Internet(state, services, siteBase, &main);
+    connectMovieQuery(main, *m_internet);
+
+    m_pictures = std::make_unique<PictureWindows>(state, services, &main);
+    connectPictureCommands(main, *m_pictures);
+
+    m_exports = new ExportWiring(main);
+
+    m_people = new PeopleLinks(main);
+    QObject::connect(m_people, &PeopleLinks::windowCreated, m_people,
+        [this, services](Form_Filmography *window) {
+            connectFilmographyGallery(*window, *m_pictures);
+            QObject::connect(
+                window, &Form_Filmography::getDataRequested, window, [this, window, services] {
+                    const auto *name = window->findChild<QLineEdit *>(QStringLiteral("Text_Name"));
+                    NameGetData(name ? name->text() : QString(), *services.messages, *m_internet);
+                });
+        });
+    // A confirmed name page fills the filmography window that asked for it.
+    connectNameQuery(*m_internet, m_people, [this](const NamePageValues &values) {
+        if (Form_Filmography *window = m_people->existingWindow())
+            window->applyNamePage(
+                values.realName, values.birthDate, values.birthPlace, values.films);
+    });
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    // The picture windows hang off the main window; let them go first.
+    m_pictures.reset();
+    m_main.reset();
+}

@@ -1,0 +1,307 @@
+#include "engine/Class_myDB.h"
+#include "people/gui/Form_Filmography.h"
+#include "shell/AppState.h"
+#include "support/ScriptedServices.h"
+#include "support/TempProgram.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+const QByteArray People
+    = "Bob Example||||%Blue Harbour\r\n"
+      "Ann Example|Ann E.|3 March 1950|Anytown|%Night Train\\$1961\\=Eve^%Blue Harbour\r\n"
+      "Joanna Doe\r\n";
+}
+
+class TestFilmography : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempProgram> m_dir;
+    std::unique_ptr<ScriptedServices> m_services;
+    std::unique_ptr<Class_myDB> m_db;
+    AppState m_state;
+    std::unique_ptr<Form_Filmography> m_form;
+
+    template <typename T> T *child(const char *name)
+    {
+        T *w = m_form->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QStringList names() { return rows("List_Name"); }
+    QStringList rows(const char *list)
+    {
+        QStringList result;
+        auto *w = child<QListWidget>(list);
+        for (int i = 0; i < w->count(); ++i)
+            result.append(w->item(i)->text());
+        return result;
+    }
+    void clickRow(const char *list, int row)
+    {
+        auto *w = child<QListWidget>(list);
+        w->setCurrentRow(row);
+        emit w->itemClicked(w->item(row));
+    }
+    void click(const char *name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
+    QString text(const char *name) { return child<QLineEdit>(name)->text(); }
+    void type(const char *name, const QString &value)
+    {
+        child<QLineEdit>(name)->clear();
+        QTest::keyClicks(child<QLineEdit>(name), value);
+    }
+    QByteArray people() { return m_dir->read(QStringLiteral("Cast_Data.db")); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempProgram>();
+        m_dir->write(QStringLiteral("Cast_Data.db"), People);
+        m_state = m_dir->startState();
+        m_services = std::make_unique<ScriptedServices>();
+        m_db = std::make_unique<Class_myDB>();
+        m_form = std::make_unique<Form_Filmography>(m_state, *m_db, m_services->services());
+        m_form->load();
+        m_form->show();
+    }
+    void cleanup() { m_form.reset(); }
+
+    void loadListsSortedNames()
+    {
+        QCOMPARE(names(), QStringList({ "Ann Example", "Bob Example", "Joanna Doe" }));
+        QCOMPARE(child<QPushButton>("Command_Film_ADD")->text(), QStringLiteral(">>  ADD  <<"));
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Reeldex - Filmography"));
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("ann") << "ann" << QStringList({ "Ann Example", "Joanna Doe" });
+        QTest::newRow("star") << "*" << QStringList({ "Ann Example", "Bob Example", "Joanna Doe" });
+        QTest::newRow("trimmed") << "  bob " << QStringList({ "Bob Example" });
+    }
+    void filter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, listed);
+        type("Text_NameFilter", filter);
+        QTest::keyClick(child<QLineEdit>("Text_NameFilter"), Qt::Key_Return);
+        QCOMPARE(names(), listed);
+        click("Command_Search_Clear");
+        QCOMPARE(text("Text_NameFilter"), QString());
+        QCOMPARE(names().size(), 3);
+    }
+
+    void newPersonTypedAndSaved()
+    {
+        type("Text_Name", "  Cleo | Example [Jr] ");
+        type("Text_Birthdate", "1 May 1970");
+        type("Text_FilmADD", "Night ^ Train");
+        QTest::keyClick(child<QLineEdit>("Text_FilmADD"), Qt::Key_Return);
+        QCOMPARE(rows("List_Film"), QStringList({ "Night * Train" }));
+        click("Label_ADD");
+        QVERIFY(people().endsWith("Cleo ! Example (Jr)||1 May 1970||%Night * Train\r\n"));
+        QVERIFY(names().contains(QStringLiteral("Cleo ! Example (Jr)")));
+        QCOMPARE(
+            child<QLabel>("Filmography_Status")->text(), QStringLiteral("Data inserted / updated"));
+        QCOMPARE(text("Text_Name"), QString());
+        QVERIFY(!m_state.PersonModified);
+        QVERIFY(m_services->messages.shown.isEmpty());
+        // The next clearing empties the status line.
+        click("Command_CANCEL");
+        QCOMPARE(child<QLabel>("Filmography_Status")->text(), QString());
+    }
+
+    void shownPersonChangedInPlace()
+    {
+        clickRow("List_Name", 0);
+        QCOMPARE(text("Text_Real_Name"), QStringLiteral("Ann E."));
+        QCOMPARE(rows("List_Film"), QStringList({ "Night Train [1961] .. [Eve]", "Blue Harbour" }));
+        QVERIFY(!m_state.PersonModified);
+        // A name added to the file behind the window's back shows whether the list is rebuilt.
+        QFile f(m_state.CastCataloguePath);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("Zed Late||||\r\n");
+        f.close();
+        type("Text_Birthdate", "4 March 1950");
+        click("Command_ADD");
+        QCOMPARE(people(),
+            People.left(People.indexOf("Ann"))
+                + "Ann Example|Ann E.|4 March 1950|Anytown|%Night Train\\$1961\\=Eve^%Blue "
+                  "Harbour\r\n"
+                  "Joanna Doe\r\nZed Late||||\r\n");
+        QVERIFY(!names().contains(QStringLiteral("Zed Late")));
+    }
+
+    void filmsStayInStep()
+    {
+        clickRow("List_Name", 0);
+        // A click on a film row fills the boxes without marking the person modified.
+        clickRow("List_Film", 0);
+        QCOMPARE(text("Text_YearADD"), QStringLiteral("1961"));
+        QVERIFY(!m_state.PersonModified);
+        click("Command_CANCEL");
+        clickRow("List_Name", 0);
+        type("Text_FilmADD", "Third");
+        click("Command_Film_ADD");
+        QCOMPARE(m_state.PersonFilms.size(), 3);
+        // Modify the second row in place.
+        clickRow("List_Film", 1);
+        QCOMPARE(text("Text_FilmADD"), QStringLiteral("Blue Harbour"));
+        QCOMPARE(child<QPushButton>("Command_Film_ADD")->text(), QStringLiteral(">>  MODIFY  <<"));
+        type("Text_YearADD", "1970");
+        QTest::keyClick(child<QLineEdit>("Text_YearADD"), Qt::Key_Return);
+        QCOMPARE(rows("List_Film"),
+            QStringList({ "Night Train [1961] .. [Eve]", "Blue Harbour [1970]", "Third" }));
+        QCOMPARE(m_state.PersonFilms.at(1), QStringLiteral("%Blue Harbour\\$1970"));
+        QCOMPARE(child<QPushButton>("Command_Film_ADD")->text(), QStringLiteral(">>  ADD  <<"));
+        QVERIFY(child<QListWidget>("List_Film")->selectedItems().isEmpty());
+        // Remove the first.
+        clickRow("List_Film", 0);
+        click("Command_Cast_REMOVE");
+        QCOMPARE(rows("List_Film"), QStringList({ "Blue Harbour [1970]", "Third" }));
+        QCOMPARE(m_state.PersonFilms, QStringList({ "%Blue Harbour\\$1970", "%Third" }));
+        QVERIFY(m_state.PersonModified);
+        // Refusals.
+        click("Label_Cast_REMOVE");
+        type("Text_YearADD", "1999");
+        click("Command_Film_ADD");
+        QCOMPARE(
+            m_services->messages.texts(), QStringList({ "Select a movie!", "Insert the movie!" }));
+        QCOMPARE(m_state.PersonFilms.size(), 2);
+    }
+
+    void questions()
+    {
+        // Name click while modified: Yes stores the shown person first.
+        clickRow("List_Name", 1);
+        type("Text_Location", "Harbour Town");
+        m_services->messages.answers = { true };
+        clickRow("List_Name", 0);
+        QCOMPARE(m_services->messages.last(),
+            QStringLiteral("The Filmography has been modified, do you want to save it?"));
+        QVERIFY(people().startsWith("Bob Example|||Harbour Town|%Blue Harbour\r\n"));
+        QCOMPARE(text("Text_Name"), QStringLiteral("Ann Example"));
+        // No discards.
+        type("Text_Location", "Elsewhere");
+        m_services->messages.answers = { false };
+        click("Command_CANCEL");
+        QCOMPARE(text("Text_Name"), QString());
+        QVERIFY(!people().contains("Elsewhere"));
+        // Close asks too.
+        type("Text_Name", "New One");
+        m_services->messages.answers = { true };
+        m_form->close();
+        QVERIFY(people().endsWith("New One||||\r\n"));
+        // An empty name is refused and the window still clears.
+        m_form->show();
+        type("Text_Real_Name", "nameless");
+        m_services->messages.answers = { true };
+        click("Command_CANCEL");
+        QCOMPARE(m_services->messages.last(), QStringLiteral("Insert the name!"));
+        QCOMPARE(text("Text_Real_Name"), QString());
+    }
+
+    void deletePerson()
+    {
+        clickRow("List_Name", 1);
+        m_services->messages.answers = { false };
+        click("Command_DELETE");
+        QCOMPARE(m_services->messages.last(), QStringLiteral("Really delete Bob Example ?"));
+        QCOMPARE(people(), People);
+        m_services->messages.answers = { true };
+        click("Label_DELETE");
+        QVERIFY(!people().contains("Bob Example"));
+        QCOMPARE(names(), QStringList({ "Ann Example", "Joanna Doe" }));
+        QCOMPARE(text("Text_Name"), QString());
+        // An empty name asks with nothing between the words and removes nothing.
+        const QByteArray before = people();
+        m_services->messages.answers = { true };
+        click("Command_DELETE");
+        QCOMPARE(m_services->messages.last(), QStringLiteral("Really delete  ?"));
+        QCOMPARE(people(), before);
+    }
+
+    void unusualRecords()
+    {
+        // A short line shows the fields it has; a name gone from the file shows a message.
+        clickRow("List_Name", 2);
+        QCOMPARE(text("Text_Name"), QStringLiteral("Joanna Doe"));
+        QCOMPARE(rows("List_Film"), QStringList());
+        m_dir->write(QStringLiteral("Cast_Data.db"), "Ann Example||||\r\n");
+        clickRow("List_Name", 1);
+        QCOMPARE(m_services->messages.last(),
+            QStringLiteral("Sorry, this person is not present in your db!"));
+        QCOMPARE(text("Text_Name"), QString());
+    }
+
+    void failedSaveKeepsThePerson()
+    {
+        type("Text_Name", "Kept Person");
+        QFile::setPermissions(m_state.CastCataloguePath, QFile::ReadOwner);
+        click("Command_ADD");
+        QVERIFY(m_services->messages.last().contains(m_state.CastCataloguePath));
+        QCOMPARE(text("Text_Name"), QStringLiteral("Kept Person"));
+        QVERIFY(m_state.PersonModified);
+        // Closing offers the save again and keeps the window when it fails.
+        m_services->messages.answers = { true };
+        QVERIFY(!m_form->close());
+        QCOMPARE(text("Text_Name"), QStringLiteral("Kept Person"));
+        QCOMPARE(people(), People);
+    }
+
+    void localSearch()
+    {
+        QStringList asked;
+        bool foundByTitle = false;
+        m_form->setMovieSearch([&](const QString &film, const QString &key) {
+            asked.append(key + u':' + film);
+            return key == u"1" && foundByTitle;
+        });
+        click("Command_Filmography");
+        QCOMPARE(m_services->messages.last(), QStringLiteral("Select a movie!"));
+        clickRow("List_Name", 0);
+        clickRow("List_Film", 0);
+        click("Label_Filmography");
+        QCOMPARE(asked, QStringList({ "2:Night Train", "1:Night Train" }));
+        QCOMPARE(m_services->messages.last(),
+            QStringLiteral("Sorry, this movie is not present in your db!"));
+        QVERIFY(m_form->isVisible());
+        foundByTitle = true;
+        click("Command_Filmography");
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(text("Text_Name"), QString());
+    }
+
+    void applyNamePageKeepsTypedName()
+    {
+        type("Text_Name", "Typed Name");
+        m_state.PersonModified = false;
+        m_form->applyNamePage(QStringLiteral("Real"), QStringLiteral("1 Jan 1900"),
+            QStringLiteral("Place"), { QStringLiteral("%A\\$2000"), QStringLiteral("%B") });
+        QCOMPARE(text("Text_Name"), QStringLiteral("Typed Name"));
+        QCOMPARE(rows("List_Film"), QStringList({ "A [2000]", "B" }));
+        QCOMPARE(m_state.PersonFilms.size(), 2);
+        QVERIFY(m_state.PersonModified);
+    }
+
+    void screenshot()
+    {
+        clickRow("List_Name", 0);
+        QVERIFY(m_form->grab().save(QStringLiteral("Form_Filmography.png")));
+    }
+};
+
+QTEST_MAIN(TestFilmography)
+#include "tst_filmography.moc"

@@ -1,0 +1,231 @@
+#include "engine/Class_myDB.h"
+#include "people/gui/Form_Filmography.h"
+#include "people/gui/PeopleLinks.h"
+#include "shell/AppState.h"
+#include "support/FixtureServer.h"
+#include "support/ScriptedServices.h"
+#include "support/TempProgram.h"
+#include "ui/Form_Main.h"
+#include "ui/ProgramWindows.h"
+#include "web/gui/Form_Internet.h"
+#include "web/gui/NetworkWebClient.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+QByteArray movie(const QByteArray &support, const QByteArray &title, const QByteArray &original)
+{
+    QByteArray line = support + '|' + title + '|' + original;
+    for (int i = 3; i < 26; ++i)
+        line += '|';
+    return line + "\r\n";
+}
+} // namespace
+
+class TestPeopleLinks : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempProgram> m_dir;
+    std::unique_ptr<ScriptedServices> m_scripted;
+    std::unique_ptr<NetworkWebClient> m_web;
+    std::unique_ptr<FixtureServer> m_server;
+    std::unique_ptr<Class_myDB> m_db;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<ProgramWindows> m_program;
+
+    Form_Main &main() { return m_program->main(); }
+    Form_Filmography *film() { return m_program->people().existingWindow(); }
+    template <typename T = QWidget> T *in(QWidget *window, const char *name)
+    {
+        T *w = window->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void setEditor(const char *name, const QString &text)
+    {
+        in<QLineEdit>(&main(), name)->setText(text);
+    }
+    QStringList filmRows()
+    {
+        QStringList rows;
+        auto *list = in<QListWidget>(film(), "List_Film");
+        for (int i = 0; i < list->count(); ++i)
+            rows.append(list->item(i)->text());
+        return rows;
+    }
+    void selectCast(int row)
+    {
+        auto *cast = in<QListWidget>(&main(), "List_Cast");
+        cast->setCurrentRow(row);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempProgram>();
+        m_dir->write(
+            QStringLiteral("Cast_Data.db"), "Ann Example|Ann E.|||%Blue Harbour\\$1970\r\n");
+        m_dir->write(QStringLiteral("Movie_Data.db"),
+            movie("DVD", "Night Train", "Nachtzug") + movie("VHS", "Nachtzug", "Other")
+                + movie("LD", "Lone", ""));
+        m_server = std::make_unique<FixtureServer>();
+        QVERIFY(m_server->start());
+        m_scripted = std::make_unique<ScriptedServices>();
+        m_web = std::make_unique<NetworkWebClient>();
+        Services services = m_scripted->services();
+        services.web = m_web.get();
+        m_db = std::make_unique<Class_myDB>();
+        m_state = std::make_unique<AppState>();
+        m_state->programFolder = m_dir->folder();
+        m_program = std::make_unique<ProgramWindows>(*m_state, *m_db, services, m_server->base());
+        main().start();
+    }
+    void cleanup() { m_program.reset(); }
+
+    void directorFound()
+    {
+        setEditor("Text_Director", QStringLiteral("Ann Example"));
+        setEditor("Text_Movie_Title", QStringLiteral("Night Train"));
+        in<QAbstractButton>(&main(), "Command_Directed")->click();
+        QVERIFY(film() && film()->isVisible());
+        QCOMPARE(in<QLineEdit>(film(), "Text_Real_Name")->text(), QStringLiteral("Ann E."));
+        QCOMPARE(filmRows(), QStringList({ "Blue Harbour [1970]" }));
+        QVERIFY(!m_state->PersonModified);
+    }
+
+    void directorNotStored_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("title and year") << "Night Train"
+                                        << "1961" << QStringList({ "Night Train [1961]" });
+        QTest::newRow("no year") << "Night Train"
+                                 << "" << QStringList({ "Night Train []" });
+        QTest::newRow("no title") << "  "
+                                  << "1961" << QStringList();
+        QTest::newRow("unsaved separators cleaned")
+            << "Night | Train \\ ^"
+            << "19[6]1" << QStringList({ "Night ! Train / * [19(6)1]" });
+    }
+    void directorNotStored()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, year);
+        QFETCH(QStringList, rows);
+        setEditor("Text_Director", QStringLiteral("Cleo Example"));
+        setEditor("Text_Movie_Title", title);
+        setEditor("Text_Year", year);
+        in<QAbstractButton>(&main(), "Command_Directed")->click();
+        QCOMPARE(in<QLineEdit>(film(), "Text_Name")->text(), QStringLiteral("Cleo Example"));
+        QCOMPARE(filmRows(), rows);
+        QCOMPARE(m_state->PersonFilms.size(), rows.size());
+        QVERIFY(m_state->PersonModified);
+        // Closing the window offers to save the new person; the entry keeps its film list whole.
+        m_scripted->messages.answers = { true };
+        film()->close();
+        QCOMPARE(m_scripted->messages.last(),
+            QStringLiteral("The Filmography has been modified, do you want to save it?"));
+        const QByteArray people = m_dir->read(QStringLiteral("Cast_Data.db"));
+        QVERIFY(people.contains("\r\nCleo Example||||"));
+        QCOMPARE(people.count('|'), 8);
+        QTRY_VERIFY(!film()); // closed with the close box: created anew on next use
+    }
+
+    void castMember()
+    {
+        setEditor("Text_Movie_Title", QStringLiteral("Night Train"));
+        setEditor("Text_Year", QStringLiteral("1961"));
+        auto *cast = in<QListWidget>(&main(), "List_Cast");
+        cast->addItems({ QStringLiteral("Bob Example [Max]"), QStringLiteral("Zed Example"),
+            QStringLiteral("Ann Example [Eve]") });
+        // Without a selected row the window is only shown.
+        in<QAbstractButton>(&main(), "Command_Filmography")->click();
+        QVERIFY(film()->isVisible());
+        QCOMPARE(in<QLineEdit>(film(), "Text_Name")->text(), QString());
+
+        selectCast(0);
+        in<QAbstractButton>(&main(), "Command_Filmography")->click();
+        QCOMPARE(in<QLineEdit>(film(), "Text_Name")->text(), QStringLiteral("Bob Example"));
+        QCOMPARE(filmRows(), QStringList({ "Night Train [1961] .. [Max]" }));
+
+        // A person shown with changes is replaced without a question.
+        selectCast(1);
+        QTest::mouseClick(in(&main(), "Label_Filmography"), Qt::LeftButton);
+        QCOMPARE(filmRows(), QStringList({ "Night Train [1961] .. []" }));
+        selectCast(2);
+        in<QAbstractButton>(&main(), "Command_Filmography")->click();
+        QCOMPARE(filmRows(), QStringList({ "Blue Harbour [1970]" }));
+        QVERIFY(m_scripted->messages.shown.isEmpty());
+    }
+
+    void localSearchLoadsTheMovie()
+    {
+        setEditor("Text_Director", QStringLiteral("Nobody Stored"));
+        setEditor("Text_Movie_Title", QStringLiteral("Nachtzug"));
+        in<QAbstractButton>(&main(), "Command_Directed")->click();
+        in<QListWidget>(film(), "List_Film")->setCurrentRow(0);
+        m_scripted->messages.answers = { false }; // do not keep the new person
+        in<QAbstractButton>(film(), "Command_Filmography")->click();
+        // "Nachtzug" is the original title of the DVD and the title of the VHS: the original wins.
+        QCOMPARE(in<QLineEdit>(&main(), "Text_Movie_Title")->text(), QStringLiteral("Night Train"));
+        QVERIFY(!film()->isVisible());
+
+        film()->show();
+        film()->prepareNewPerson(QStringLiteral("X"), QStringLiteral("%night train"));
+        in<QListWidget>(film(), "List_Film")->setCurrentRow(0);
+        in<QAbstractButton>(film(), "Command_Filmography")->click();
+        QCOMPARE(m_scripted->messages.last(),
+            QStringLiteral("Sorry, this movie is not present in your db!"));
+        QVERIFY(film()->isVisible());
+    }
+
+    void getDataFillsTheWindow()
+    {
+        QFile page(QStringLiteral(REELDEX_FIXTURES "/web/name_serialised.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        m_server->route(
+            "/Nsearch?Hedda+Quillfeather", FixtureServer::redirect("/Name?Hedda+Quillfeather"));
+        m_server->route("/Name?Hedda+Quillfeather", FixtureServer::page(page.readAll()));
+        in<QAbstractButton>(&main(), "Command_Directed")->click();
+        in<QAbstractButton>(film(), "Command_QueryIMDb")->click();
+        QCOMPARE(m_scripted->messages.last(), QStringLiteral("Insert the Name!"));
+
+        in<QLineEdit>(film(), "Text_Name")->setText(QStringLiteral("Hedda Quillfeather"));
+        in<QAbstractButton>(film(), "Command_QueryIMDb")->click();
+        auto *results = in<QListWidget>(&m_program->internet(), "List_Query");
+        QTRY_COMPARE(results->count(), 1);
+        results->setCurrentRow(0);
+        in<QAbstractButton>(&m_program->internet(), "Command_Confirm")->click();
+        QTRY_COMPARE(in<QLineEdit>(film(), "Text_Real_Name")->text(),
+            QStringLiteral("Hedda Marit Quillfeather"));
+        QCOMPARE(in<QLineEdit>(film(), "Text_Name")->text(), QStringLiteral("Hedda Quillfeather"));
+        QCOMPARE(in<QLineEdit>(film(), "Text_Birthdate")->text(), QStringLiteral("March 3, 1950"));
+        QCOMPARE(filmRows().size(), 6);
+        QCOMPARE(m_state->PersonFilms.size(), 6);
+        QVERIFY(m_state->PersonModified);
+    }
+
+    void programEndDropsTheWindowWithoutAsking()
+    {
+        setEditor("Text_Director", QStringLiteral("Unsaved Person"));
+        in<QAbstractButton>(&main(), "Command_Directed")->click();
+        QVERIFY(m_state->PersonModified);
+        main().close();
+        QVERIFY(!film());
+        QVERIFY(!m_scripted->messages.texts().contains(
+            QStringLiteral("The Filmography has been modified, do you want to save it?")));
+        QVERIFY(!m_dir->read(QStringLiteral("Cast_Data.db")).contains("Unsaved"));
+    }
+};
+
+QTEST_MAIN(TestPeopleLinks)
+#include "tst_peoplelinks.moc"
