@@ -50,6 +50,22 @@ void syncFolder(const QString &path)
     }
 }
 
+// Writes into an existing device in place; a full device reports why it cannot take the bytes.
+Status writeDevice(const QString &path, QByteArrayView bytes)
+{
+    const QString fail = QStringLiteral("Cannot write");
+    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Status::failure(describeError(fail, path, lastSystemError()));
+    bool ok = writeFully(fd, bytes.data(), bytes.size());
+    QString reason = ok ? QString() : lastSystemError();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = lastSystemError();
+    }
+    return ok ? Status::success() : Status::failure(describeError(fail, path, reason));
+}
+
 } // namespace
 
 QString lastSystemError()
@@ -78,6 +94,12 @@ Result<QByteArray> readAll(const QString &path)
         return Status::failure(describeError(QStringLiteral("Cannot read"), path,
                                              QStringLiteral("It is a folder, not a file.")));
     }
+    // A device such as /dev/zero or /dev/full never ends: reading it would fill the memory.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        ::close(fd);
+        return Status::failure(describeError(QStringLiteral("Cannot read"), path,
+                                             QStringLiteral("It is a device, not a file.")));
+    }
     QByteArray data;
     if (st.st_size > 0)
         data.reserve(qsizetype(st.st_size) + 1);
@@ -104,6 +126,18 @@ Status replaceAtomically(const QString &path, QByteArrayView bytes)
     const QString fail = QStringLiteral("Cannot write");
     if (QFileInfo(path).isDir())
         return Status::failure(describeError(fail, path, QStringLiteral("It is a folder, not a file.")));
+
+    struct stat existing {};
+    if (::stat(nativePath(path).constData(), &existing) == 0) {
+        // A device is written into: renaming a file over it would replace the device itself.
+        if (S_ISCHR(existing.st_mode))
+            return writeDevice(path, bytes);
+        if (!S_ISREG(existing.st_mode))
+            return Status::failure(describeError(fail, path, QStringLiteral("It is not a regular file.")));
+        // A rename would replace a write-protected file; the user protected it, so it is kept.
+        if ((existing.st_mode & 0222) == 0)
+            return Status::failure(describeError(fail, path, QStringLiteral("The file is read-only.")));
+    }
 
     // A unique name beside the target, so the rename stays within one folder.
     const QString partial = path + QStringLiteral(".part-")

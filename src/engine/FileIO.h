@@ -14,10 +14,13 @@
 // failure as an error text that names the file and the reason.
 namespace FileIO {
 
+// Refuses a folder or a device (which may never end).
 Result<QByteArray> readAll(const QString &path);
 
 // Writes `bytes` to a new file beside `path`, syncs it, renames it over `path` and syncs the
 // folder. On any failure `path` is left exactly as it was and the partial file is removed.
+// A read-only file or one that is not a regular file is refused; a device (/dev/full) is
+// written into in place, never replaced.
 Status replaceAtomically(const QString &path, QByteArrayView bytes);
 
 // Creates an empty file when none exists at `path`.
