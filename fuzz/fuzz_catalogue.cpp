@@ -1,0 +1,65 @@
+// The catalogue reader: a catalogue file of any content is listed as the movie tree and the
+// name list, searched, and its records split.
+#include "FuzzInput.h"
+
+#include "catalogue/ListBuilding.h"
+#include "catalogue/MovieRecord.h"
+#include "engine/Class_myDB.h"
+#include "engine/FileIO.h"
+#include "people/PersonRecord.h"
+#include "shell/AppState.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QString path = QDir::tempPath() + QStringLiteral("/fuzz_catalogue_")
+            + QString::number(::getpid()) + QStringLiteral(".db");
+    const QByteArray content = Fuzz::bytes(data, size);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(content);
+    }
+
+    AppState state;
+    state.MovieCataloguePath = path;
+    state.CastCataloguePath = path;
+    state.SupportImageKeys = QStringLiteral("VHS|DVD|DivX|VCD|SVCD|LD|");
+    Class_myDB db;
+    auto tree = RefreshMovieTree(db, state);
+    Fuzz::check(tree.ok(), "the movie tree failed", tree.error());
+    for (const ListEntry &entry : tree.value()) {
+        const TreeEntryKey key = splitTreeEntry(entry.text);
+        // Every listed movie can be looked up by its support and title.
+        auto found = db.Search(path, movieSearchText(key.support, key.title), QStringLiteral("0,1"));
+        Fuzz::check(found.ok(), "search failed", found.error());
+    }
+    state.MovieFilterText = QStringLiteral("a");
+    state.MovieFilterField = 3;
+    (void)RefreshMovieTree(db, state);
+    (void)RefreshNameList(db, state);
+
+    auto snapshot = CatalogueSnapshot::load(path);
+    Fuzz::check(snapshot.ok(), "the snapshot failed", snapshot.error());
+    qsizetype lines = 0;
+    FileIO::forEachLine(content, [&](QByteArrayView line) {
+        ++lines;
+        const QString text = CodePage::toUnicode(line);
+        const MovieFields movie = SplitMovieRecord(text);
+        for (const QString &item : SplitCast(movie[MovieField::Cast]))
+            (void)SplitCastItem(item);
+        (void)plotForDisplay(movie[MovieField::PlotOutline]);
+        const QStringList person = personFieldsFromList(text.split(u'|'));
+        Fuzz::check(person.size() >= PersonField::Count, "a person record lost fields");
+        (void)FilmListRows(person[PersonField::Films]);
+        return lines < 2000;
+    });
+    if (lines < 2000)
+        Fuzz::check(lines == snapshot->lineCount(), "the line counts differ");
+    return 0;
+}
