@@ -187,7 +187,7 @@ int run(const QString &dir, int runs)
 
     Class_myDB engine;
     const QString key = QStringLiteral("0,1");
-    auto keyOf = [](QByteArrayView line) {
+    auto keyOf = [](QByteArrayView line) -> QString {
         const QStringList f = CodePage::toUnicode(line).split(u'|');
         return f.value(0) + u'|' + f.value(1);
     };

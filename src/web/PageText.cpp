@@ -1,5 +1,7 @@
 #include "web/PageText.h"
 
+#include <array>
+
 QString spaceTrimmed(QStringView text)
 {
     qsizetype begin = 0;
@@ -11,18 +13,55 @@ QString spaceTrimmed(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
+namespace {
+
+// The upper case of one character: the first 256 characters come from a table (pages are
+// mostly Latin text), the rest from QChar::toUpper, which gives the same results for all.
+inline char16_t upperOf(char16_t c)
+{
+    static const auto latin = [] {
+        std::array<char16_t, 256> table{};
+        for (char16_t ch = 0; ch < 256; ++ch)
+            table[ch] = QChar(ch).toUpper().unicode();
+        return table;
+    }();
+    return c < 256 ? latin[c] : QChar(c).toUpper().unicode();
+}
+
+// First index at or after `from` where the text, upper-cased character by character, holds
+// the upper-cased marker. Compares in place, so a page needs no upper-cased copy.
+qsizetype indexOfAnyCase(QStringView text, qsizetype from, QStringView upperMarker)
+{
+    const char16_t *s = text.utf16();
+    const char16_t *m = upperMarker.utf16();
+    const qsizetype n = text.size();
+    const qsizetype len = upperMarker.size();
+    for (qsizetype i = from; i + len <= n; ++i) {
+        if (upperOf(s[i]) != m[0])
+            continue;
+        qsizetype j = 1;
+        while (j < len && upperOf(s[i + j]) == m[j])
+            ++j;
+        if (j == len)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 QString upperPerCharacter(QStringView text)
 {
     QString upper(text.size(), Qt::Uninitialized);
-    QChar *out = upper.data();
-    for (const QChar c : text)
-        *out++ = c.toUpper();
+    char16_t *out = reinterpret_cast<char16_t *>(upper.data());
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = upperOf(in[i]);
     return upper;
 }
 
 PageText::PageText(QString text)
     : m_text(std::move(text))
-    , m_upper(upperPerCharacter(m_text))
 {
 }
 
@@ -44,8 +83,8 @@ qsizetype PageText::find(QStringView marker, Match match) const
         if (it->foundAt >= m_pos)
             return it->foundAt;
     }
-    const QString &haystack = match == Match::Exact ? m_text : m_upper;
-    const qsizetype at = QStringView(haystack).indexOf(key, m_pos);
+    const qsizetype at = match == Match::Exact ? QStringView(m_text).indexOf(key, m_pos)
+                                               : indexOfAnyCase(m_text, m_pos, key);
     m_hits.insert(cacheKey, Hit { m_pos, at });
     return at;
 }

@@ -17,7 +17,7 @@ QString upperPerCharacter(QStringView text);
 
 // The text of a page read from the front: one string and an offset that only moves forward.
 // Every search starts at the offset; cutting the front moves the offset, never copies the text.
-// The upper-cased copy for case-insensitive searches is made once, when the page is taken.
+// Case-insensitive searches compare upper-cased characters in place, without a copy.
 //
 // Searches remember where a marker was found (or that it is missing from some offset on), so a
 // loop that asks for the same marker again and again reads each part of the page once.
@@ -71,7 +71,6 @@ private:
     };
 
     QString m_text;
-    QString m_upper;
     qsizetype m_pos = 0;
     bool m_missed = false;
     mutable QHash<QString, Hit> m_hits;
