@@ -185,6 +185,7 @@ private:
     {
         m_out += u'<';
         ++m_i;
+        m_afterValueless = false;
         const QString name = copyName();
         bool selfClosing = false;
         while (m_i < m_in.size()) {
@@ -218,22 +219,30 @@ private:
         const qsizetype begin = m_i;
         while (m_i < m_in.size()) {
             const QChar c = m_in[m_i];
-            if (isSpace(c) || c == u'=' || c == u'>' || (c == u'/' && peek(1) == u'>'))
+            // A "/" ends the name, as in a browser: kept in the name, it would make the tag
+            // self-closing when the name is followed by ">" in the normal form.
+            if (isSpace(c) || c == u'=' || c == u'>' || c == u'/')
                 break;
             ++m_i;
         }
-        // A stray "=" or quote where a name should start is taken as a one-character name, so
-        // the reader always moves on.
-        if (m_i == begin)
+        // A stray "=" where a name should start is taken as a one-character name, so the reader
+        // always moves on. After an attribute without a value it is dropped instead: written
+        // there, it would read as that attribute's value the next time.
+        if (m_i == begin) {
             ++m_i;
+            if (m_afterValueless)
+                return;
+        }
         m_out += u' ';
         m_out += m_in.mid(begin, m_i - begin);
         const qsizetype afterName = m_i;
         skipSpace();
         if (m_i >= m_in.size() || m_in[m_i] != u'=') {
             m_i = afterName;
+            m_afterValueless = true;
             return;
         }
+        m_afterValueless = false;
         ++m_i;
         skipSpace();
         m_out += u"=\"";
@@ -271,6 +280,7 @@ private:
     QStringView m_in;
     QString m_out;
     qsizetype m_i = 0;
+    bool m_afterValueless = false; // the last attribute written has no value
 };
 
 } // namespace

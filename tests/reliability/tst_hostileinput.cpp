@@ -73,6 +73,8 @@ private slots:
     void hugePage();
     void otherCharacterSets_data();
     void otherCharacterSets();
+    void normalFormIsStable_data();
+    void normalFormIsStable();
     void fullDevice();
     void readOnlyDestinations_data();
     void readOnlyDestinations();
@@ -323,6 +325,31 @@ void HostileInput::otherCharacterSets()
     const QString decoded = DecodePage(body, contentType);
     QVERIFY2(decoded.contains(expected), qPrintable(decoded));
     QVERIFY(NormalizeMarkup(decoded).contains(u"<TITLE>"));
+}
+
+void HostileInput::normalFormIsStable_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("normal");
+    QTest::newRow("slash inside an attribute name")
+        << QStringLiteral("<r(/ >") << QStringLiteral("<R (>");
+    QTest::newRow("slash before a stray =") << QStringLiteral("<L</=") << QStringLiteral("<L <");
+    QTest::newRow("stray = after a valueless attribute")
+        << QStringLiteral("<td nowrap/= width=3>") << QStringLiteral("<TD nowrap width=\"3\">");
+    QTest::newRow("stray = after the tag name")
+        << QStringLiteral("<a = b>") << QStringLiteral("<A = b>");
+    QTest::newRow("self-closing kept") << QStringLiteral("<br/>") << QStringLiteral("<BR />");
+    QTest::newRow("unquoted value with slashes")
+        << QStringLiteral("<a href=/Title?x/>") << QStringLiteral("<A href=\"/Title?x/\">");
+}
+
+void HostileInput::normalFormIsStable()
+{
+    // Markup in the normal form is left as it is, however odd the page it came from.
+    QFETCH(QString, markup);
+    QFETCH(QString, normal);
+    QCOMPARE(NormalizeMarkup(markup), normal);
+    QCOMPARE(NormalizeMarkup(normal), normal);
 }
 
 void HostileInput::fullDevice()
