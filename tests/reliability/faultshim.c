@@ -1,6 +1,7 @@
 /* An LD_PRELOAD library that makes one kind of file call fail, to test how the program copes
  * with I/O errors. It is driven by the environment:
- *   REELDEX_FAULT_CALL     write, fsync, rename, close or link
+ *   REELDEX_FAULT_CALL     write, fsync, rename, close or link (copy_file_range counts as a
+ *                          write to its output file)
  *   REELDEX_FAULT_NTH      the first call that fails (1 is the first call)
  *   REELDEX_FAULT_MODE     "once" (only that call fails) or "persistent" (every call from it on)
  *   REELDEX_FAULT_ERRNO    the error number given (default EIO)
@@ -112,6 +113,17 @@ ssize_t write(int fd, const void *buf, size_t count)
         return -1;
     }
     return REAL("write", ssize_t (*)(int, const void *, size_t))(fd, buf, count);
+}
+
+ssize_t copy_file_range(int in, off_t *inOffset, int out, off_t *outOffset, size_t length,
+                        unsigned int flags)
+{
+    if (g_call != CallNone && shouldFail(CallWrite, fdInFolder(out))) {
+        errno = g_errno;
+        return -1;
+    }
+    return REAL("copy_file_range", ssize_t (*)(int, off_t *, int, off_t *, size_t, unsigned int))(
+            in, inOffset, out, outOffset, length, flags);
 }
 
 int fsync(int fd)

@@ -65,6 +65,8 @@ class HostileInput : public QObject
 private slots:
     void handEditedCatalogue_data();
     void handEditedCatalogue();
+    void backupKeepsItsCopy_data();
+    void backupKeepsItsCopy();
     void brokenSettings_data();
     void brokenSettings();
     void truncatedPages_data();
@@ -153,6 +155,44 @@ void HostileInput::handEditedCatalogue()
     expected.removeAt(expected.indexOf(QByteArrayView(Beta)));
     const QByteArray afterDelete = program.read(QStringLiteral("Movie_Data.db"));
     QCOMPARE(FileIO::splitLines(afterDelete), expected);
+}
+
+void HostileInput::backupKeepsItsCopy_data()
+{
+    QTest::addColumn<QString>("catalogue"); // what stands where the catalogue should be
+    QTest::newRow("empty catalogue") << QStringLiteral("empty");
+    QTest::newRow("folder in its place") << QStringLiteral("folder");
+    QTest::newRow("unreadable catalogue") << QStringLiteral("unreadable");
+}
+
+void HostileInput::backupKeepsItsCopy()
+{
+    // At start-up, a catalogue that holds nothing or cannot be read never replaces the backup
+    // of what it held before; the program still starts.
+    QFETCH(QString, catalogue);
+    if (catalogue == u"unreadable" && ::geteuid() == 0)
+        QSKIP("the superuser may read any file");
+    TempProgram program;
+    const QByteArray backup = Alpha + "\r\n" + Beta + "\r\n";
+    program.write(QStringLiteral("Movie_Data.bak"), backup);
+    const QString path = program.path(QStringLiteral("Movie_Data.db"));
+    if (catalogue == u"folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        program.write(
+            QStringLiteral("Movie_Data.db"), catalogue == u"empty" ? QByteArray() : backup);
+        if (catalogue == u"unreadable")
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    }
+    AppState state;
+    state.programFolder = program.folder();
+    LoadSettings(state);
+    const Status status = BackupCatalogue(state);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(program.read(QStringLiteral("Movie_Data.bak")), backup);
+    if (catalogue != u"empty")
+        QVERIFY2(status.error().contains(path), qPrintable(status.error()));
+    QVERIFY(FileIO::exists(state.CastCataloguePath));
 }
 
 void HostileInput::brokenSettings_data()
