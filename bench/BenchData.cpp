@@ -52,11 +52,13 @@ QByteArray movieCatalogue(int count, quint32 seed)
         for (int c = 0; c < items; ++c) {
             if (c)
                 cast += '\\';
-            cast += words(rng, 2, 2) + " [" + words(rng, 1, 2) + ']';
+            cast += words(rng, 2, 2);
+            if (rng.bounded(2))
+                cast += " [" + words(rng, 1, 1) + ']';
         }
         line += '|' + cast;
-        line += '|' + words(rng, 3, 8, false); // tagline
-        line += '|' + words(rng, 12, 30, false) + "<BR>" + words(rng, 5, 12, false); // plot
+        line += '|' + words(rng, 2, 5, false); // tagline
+        line += '|' + words(rng, 5, 12, false) + "<BR>" + words(rng, 2, 5, false); // plot
         line += '|' + words(rng, 1, 1) + "|Color|Dolby|Dolby|Rated PG";
         line += "|||||"; // DivX fields
         line += rng.bounded(10) == 0 ? '|' + words(rng, 2, 2) + "|1 May 2005" : QByteArray("||");

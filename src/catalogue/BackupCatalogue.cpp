@@ -8,8 +8,9 @@
 
 const QStringList &supportImageKeyList()
 {
-    static const QStringList keys{QStringLiteral("VHS"), QStringLiteral("DVD"), QStringLiteral("DivX"),
-                                  QStringLiteral("VCD"), QStringLiteral("SVCD"), QStringLiteral("LD")};
+    static const QStringList keys { QStringLiteral("VHS"), QStringLiteral("DVD"),
+        QStringLiteral("DivX"), QStringLiteral("VCD"), QStringLiteral("SVCD"),
+        QStringLiteral("LD") };
     return keys;
 }
 
@@ -21,17 +22,14 @@ Status prepare(const QString &path)
     if (!FileIO::exists(path)) {
         if (QFileInfo(path).isDir())
             return Status::failure(FileIO::describeError(QStringLiteral("Cannot create"), path,
-                                                         QStringLiteral("It is a folder, not a file.")));
+                QStringLiteral("It is a folder, not a file.")));
         return FileIO::createEmpty(path);
     }
     const QString backup = Paths::sibling(path, QStringLiteral("bak"));
-    auto data = FileIO::readAll(path);
-    if (!data)
-        return Status::failure(data.error());
     // An emptied catalogue must not wipe out the copy of what it held before.
-    if (data->isEmpty() && QFileInfo(backup).size() > 0)
+    if (QFileInfo(path).size() == 0 && QFileInfo(backup).size() > 0)
         return Status::success();
-    return FileIO::replaceAtomically(backup, data.value());
+    return FileIO::copyOver(path, backup);
 }
 
 } // namespace

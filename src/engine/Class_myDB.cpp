@@ -27,71 +27,37 @@ QStringList splitFields(QByteArrayView line)
 // A catalogue the user made read-only is refused even for a user who may override it.
 bool isReadOnlyFile(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
-// Writes the temporary file beside the catalogue, then puts the same content in place of the
-// catalogue by a rename within the folder: a hard link of the synced temporary file where the
-// file system allows it, otherwise a second synced copy.
-Status writeThroughTemporary(const QString &path, const QString &tmpPath, const QByteArray &bytes)
+// Puts the synced temporary file's content in place of the catalogue by a rename within the
+// folder: a hard link of the temporary file where the file system allows it (so the temporary
+// file stays beside the catalogue as a copy), otherwise a second synced copy.
+Status placeTemporary(const QString &path, const QString &tmpPath)
 {
     const QString fail = QStringLiteral("Cannot write");
-    const QByteArray tmpName = QFile::encodeName(tmpPath);
-    if (::unlink(tmpName.constData()) != 0 && errno != ENOENT)
-        return Status::failure(FileIO::describeError(fail, tmpPath, FileIO::lastSystemError()));
-
-    struct stat st {};
-    mode_t mode = 0644;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-        mode = st.st_mode & 07777;
-
-    const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0)
-        return Status::failure(FileIO::describeError(fail, tmpPath, FileIO::lastSystemError()));
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok) {
-            data += n;
-            left -= n;
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    QString reason = ok ? QString() : FileIO::lastSystemError();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        reason = FileIO::lastSystemError();
-    }
-    if (!ok) {
-        ::unlink(tmpName.constData());
-        return Status::failure(FileIO::describeError(fail, tmpPath, reason));
-    }
-
     const QString linkPath = path + QStringLiteral(".part-")
-            + QString::number(QRandomGenerator::global()->generate(), 16);
+        + QString::number(QRandomGenerator::global()->generate(), 16);
     const QByteArray linkName = QFile::encodeName(linkPath);
-    if (::link(tmpName.constData(), linkName.constData()) == 0) {
-        if (::rename(linkName.constData(), QFile::encodeName(path).constData()) != 0) {
-            const QString why = FileIO::lastSystemError();
-            ::unlink(linkName.constData());
-            return Status::failure(FileIO::describeError(fail, path, why));
-        }
-        const QString folder = Paths::folderOf(path);
-        const int dfd = ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-        return Status::success();
+    if (::link(QFile::encodeName(tmpPath).constData(), linkName.constData()) != 0)
+        return FileIO::copyOver(tmpPath, path);
+    if (::rename(linkName.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = FileIO::lastSystemError();
+        ::unlink(linkName.constData());
+        return Status::failure(FileIO::describeError(fail, path, why));
     }
-    return FileIO::replaceAtomically(path, bytes);
+    const QString folder = Paths::folderOf(path);
+    const int dfd
+        = ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return Status::success();
 }
 
 } // namespace
@@ -106,7 +72,8 @@ Result<CatalogueSnapshot> CatalogueSnapshot::load(const QString &path)
     return snapshot;
 }
 
-std::optional<QStringList> CatalogueSnapshot::find(const QString &searchText, const QString &key) const
+std::optional<QStringList> CatalogueSnapshot::find(
+    const QString &searchText, const QString &key) const
 {
     const KeyMatcher matcher(searchText, key);
     if (!matcher.canMatch())
@@ -131,7 +98,10 @@ qsizetype CatalogueSnapshot::lineCount() const
     return count;
 }
 
-Class_myDB::Class_myDB(EngineObserver *observer) : m_observer(observer) { }
+Class_myDB::Class_myDB(EngineObserver *observer)
+    : m_observer(observer)
+{
+}
 
 QString Class_myDB::Version() const
 {
@@ -170,10 +140,10 @@ Status Class_myDB::Delete(const QString &dataDBFile, const QString &myString, co
     return rewrite(dataDBFile, myString, myKey, Change::Remove);
 }
 
-Status Class_myDB::rewrite(const QString &path, const QString &myString, const QString &myKey,
-                           Change change)
+Status Class_myDB::rewrite(
+    const QString &path, const QString &myString, const QString &myKey, Change change)
 {
-    m_lastFoundFields = QStringList{QString()};
+    m_lastFoundFields = QStringList { QString() };
     setBusy(true);
     DB_Status(UpdatingStatus);
     auto finish = [this](Status status) {
@@ -184,60 +154,87 @@ Status Class_myDB::rewrite(const QString &path, const QString &myString, const Q
 
     if (isReadOnlyFile(path))
         return finish(Status::failure(FileIO::describeError(
-                QStringLiteral("Cannot write"), path, QStringLiteral("The file is read-only."))));
-    auto data = FileIO::readAll(path);
-    if (!data)
-        return finish(Status::failure(data.error()));
+            QStringLiteral("Cannot write"), path, QStringLiteral("The file is read-only."))));
 
     // A record value is one line: a line break inside it would split the record.
     const QString record = change == Change::Replace
-            ? QString(myString).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))
-                      .replace(u'\r', QStringLiteral("<BR>")).replace(u'\n', QStringLiteral("<BR>"))
-            : myString;
+        ? QString(myString)
+              .replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))
+              .replace(u'\r', QStringLiteral("<BR>"))
+              .replace(u'\n', QStringLiteral("<BR>"))
+        : myString;
     const KeyMatcher matcher(record, myKey);
     const QByteArray recordBytes = CodePage::fromUnicode(record);
 
-    const QByteArray &in = data.value();
-    QByteArray out;
-    out.reserve(in.size() + recordBytes.size() + 64);
-    bool found = false;
-    FileIO::forEachLine(in, [&](QByteArrayView line) {
-        if (!found && matcher.matches(line)) {
-            found = true;
-            if (change == Change::Replace) {
-                out += recordBytes;
-                out += "\r\n";
-            }
-        } else {
-            out += line;
-            out += "\r\n";
-        }
-        return true;
-    });
-    if (change == Change::Replace && !found) {
-        out += recordBytes;
-        out += "\r\n";
-    }
+    FileIO::LineReader reader(path);
+    if (!reader.error().isEmpty())
+        return finish(Status::failure(reader.error()));
 
-    Status status = writeThroughTemporary(path, temporaryPath(path), out);
+    // The temporary file is made anew each time (never written in place: it may share its
+    // content with the catalogue through a hard link).
+    const QString tmpPath = temporaryPath(path);
+    const QByteArray tmpName = QFile::encodeName(tmpPath);
+    if (::unlink(tmpName.constData()) != 0 && errno != ENOENT)
+        return finish(Status::failure(FileIO::describeError(
+            QStringLiteral("Cannot write"), tmpPath, FileIO::lastSystemError())));
+    struct stat st
+    {
+    };
+    const unsigned mode
+        = ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    Status status;
+    {
+        FileIO::BufferedWriter out(tmpPath, mode);
+        bool found = false;
+        QByteArrayView line;
+        while (out.error().isEmpty() && reader.next(line)) {
+            if (!found && matcher.matches(line)) {
+                found = true;
+                if (change == Change::Replace) {
+                    out.write(recordBytes);
+                    out.write("\r\n");
+                }
+            } else {
+                out.write(line);
+                out.write("\r\n");
+            }
+        }
+        if (change == Change::Replace && !found) {
+            out.write(recordBytes);
+            out.write("\r\n");
+        }
+        status = out.finish();
+        if (status.ok() && !reader.error().isEmpty())
+            status = Status::failure(reader.error());
+    }
+    if (!status.ok()) {
+        ::unlink(tmpName.constData());
+        return finish(status);
+    }
+    status = placeTemporary(path, tmpPath);
     if (status.ok() && change == Change::Replace)
         m_lastFoundFields = record.split(FieldSeparator);
     return finish(status);
 }
 
-Result<bool> Class_myDB::Search(const QString &dataDBFile, const QString &myString, const QString &myKey)
+Result<bool> Class_myDB::Search(
+    const QString &dataDBFile, const QString &myString, const QString &myKey)
 {
-    m_lastFoundFields = QStringList{QString()};
+    m_lastFoundFields = QStringList { QString() };
     setBusy(true);
-    auto snapshot = CatalogueSnapshot::load(dataDBFile);
-    setBusy(false);
-    if (!snapshot)
-        return Status::failure(snapshot.error());
-    auto found = snapshot->find(myString, myKey);
-    if (!found)
+    const KeyMatcher matcher(myString, myKey);
+    bool found = false;
+    const Status read = FileIO::forEachFileLine(dataDBFile, [&](QByteArrayView line) {
+        if (!matcher.matches(line))
+            return true;
+        m_lastFoundFields = splitFields(line);
+        found = true;
         return false;
-    m_lastFoundFields = std::move(*found);
-    return true;
+    });
+    setBusy(false);
+    if (!read.ok())
+        return read;
+    return found;
 }
 
 Result<QList<ListEntry>> Class_myDB::Refresh(const QString &dataDBFile, const ListSpec &spec)
@@ -270,17 +267,16 @@ Result<QList<ListEntry>> Class_myDB::Refresh(const QString &dataDBFile, const Li
         return finish(QList<ListEntry>());
 
     QStringList imageKeys = spec.supportImageKeys.split(FieldSeparator, Qt::SkipEmptyParts);
-    auto data = FileIO::readAll(dataDBFile);
-    if (!data)
-        return finish(Status::failure(data.error()));
 
     std::vector<qsizetype> starts(size_t(maxField) + 1), ends(size_t(maxField) + 1);
     QList<ListEntry> entries;
     QString upper;
-    FileIO::forEachLine(data.value(), [&](QByteArrayView line) {
+    const Status read = FileIO::forEachFileLine(dataDBFile, [&](QByteArrayView line) {
         if (line.isEmpty() || !fieldBounds(line, maxField, starts.data(), ends.data()))
             return true;
-        auto field = [&](int k) { return line.sliced(starts[size_t(k)], ends[size_t(k)] - starts[size_t(k)]); };
+        auto field = [&](int k) {
+            return line.sliced(starts[size_t(k)], ends[size_t(k)] - starts[size_t(k)]);
+        };
         if (filtered) {
             const QByteArrayView value = field(spec.filterField);
             if (anyValue) {
@@ -306,5 +302,7 @@ Result<QList<ListEntry>> Class_myDB::Refresh(const QString &dataDBFile, const Li
         entries.append(std::move(entry));
         return true;
     });
+    if (!read.ok())
+        return finish(read);
     return finish(std::move(entries));
 }

@@ -10,10 +10,18 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileIO {
+
+QString unreadableReason(const struct stat &st);
+
+namespace {
+// The block size of streamed reads and writes.
+constexpr qsizetype BlockSize = 1 << 20;
+} // namespace
 
 namespace {
 
@@ -87,18 +95,15 @@ Result<QByteArray> readAll(const QString &path)
 {
     const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Status::failure(describeError(QStringLiteral("Cannot read"), path, lastSystemError()));
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        return Status::failure(
+            describeError(QStringLiteral("Cannot read"), path, lastSystemError()));
+    struct stat st
+    {
+    };
+    ::fstat(fd, &st);
+    if (const QString why = unreadableReason(st); !why.isEmpty()) {
         ::close(fd);
-        return Status::failure(describeError(QStringLiteral("Cannot read"), path,
-                                             QStringLiteral("It is a folder, not a file.")));
-    }
-    // A device such as /dev/zero or /dev/full never ends: reading it would fill the memory.
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode)) {
-        ::close(fd);
-        return Status::failure(describeError(QStringLiteral("Cannot read"), path,
-                                             QStringLiteral("It is a device, not a file.")));
+        return Status::failure(describeError(QStringLiteral("Cannot read"), path, why));
     }
     QByteArray data;
     if (st.st_size > 0)
@@ -121,38 +126,46 @@ Result<QByteArray> readAll(const QString &path)
     return data;
 }
 
-Status replaceAtomically(const QString &path, QByteArrayView bytes)
+namespace {
+
+// Replaces `path` by a new file that `fill` writes (returning false with errno set on a
+// failure): a unique file beside the target, synced, renamed over it, the folder synced.
+// A device at `path` is written into by `intoDevice` instead.
+Status replaceWith(const QString &path, const std::function<bool(int)> &fill,
+    const std::function<Status()> &intoDevice)
 {
     const QString fail = QStringLiteral("Cannot write");
     if (QFileInfo(path).isDir())
-        return Status::failure(describeError(fail, path, QStringLiteral("It is a folder, not a file.")));
+        return Status::failure(
+            describeError(fail, path, QStringLiteral("It is a folder, not a file.")));
 
-    struct stat existing {};
+    mode_t mode = 0644;
+    struct stat existing
+    {
+    };
     if (::stat(nativePath(path).constData(), &existing) == 0) {
         // A device is written into: renaming a file over it would replace the device itself.
         if (S_ISCHR(existing.st_mode))
-            return writeDevice(path, bytes);
+            return intoDevice();
         if (!S_ISREG(existing.st_mode))
-            return Status::failure(describeError(fail, path, QStringLiteral("It is not a regular file.")));
+            return Status::failure(
+                describeError(fail, path, QStringLiteral("It is not a regular file.")));
         // A rename would replace a write-protected file; the user protected it, so it is kept.
         if ((existing.st_mode & 0222) == 0)
-            return Status::failure(describeError(fail, path, QStringLiteral("The file is read-only.")));
+            return Status::failure(
+                describeError(fail, path, QStringLiteral("The file is read-only.")));
+        mode = existing.st_mode & 07777;
     }
 
     // A unique name beside the target, so the rename stays within one folder.
     const QString partial = path + QStringLiteral(".part-")
-            + QString::number(QRandomGenerator::global()->generate(), 16);
+        + QString::number(QRandomGenerator::global()->generate(), 16);
     const QByteArray partialName = nativePath(partial);
-    mode_t mode = 0644;
-    struct stat st {};
-    if (::stat(nativePath(path).constData(), &st) == 0)
-        mode = st.st_mode & 07777;
-
     const int fd = ::open(partialName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return Status::failure(describeError(fail, path, lastSystemError()));
 
-    bool ok = writeFully(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = fill(fd) && ::fsync(fd) == 0;
     QString reason = ok ? QString() : lastSystemError();
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -170,21 +183,68 @@ Status replaceAtomically(const QString &path, QByteArrayView bytes)
     return Status::success();
 }
 
+} // namespace
+
+Status replaceAtomically(const QString &path, QByteArrayView bytes)
+{
+    return replaceWith(
+        path, [&](int fd) { return writeFully(fd, bytes.data(), bytes.size()); },
+        [&] { return writeDevice(path, bytes); });
+}
+
 Status createEmpty(const QString &path)
 {
     const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return Status::failure(describeError(QStringLiteral("Cannot create"), path, lastSystemError()));
+        return Status::failure(
+            describeError(QStringLiteral("Cannot create"), path, lastSystemError()));
     ::close(fd);
     return Status::success();
 }
 
 Status copyOver(const QString &from, const QString &to)
 {
-    auto data = readAll(from);
-    if (!data)
-        return Status::failure(data.error());
-    return replaceAtomically(to, data.value());
+    const int in = ::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return Status::failure(
+            describeError(QStringLiteral("Cannot read"), from, lastSystemError()));
+    struct stat st
+    {
+    };
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return Status::failure(describeError(
+            QStringLiteral("Cannot read"), from, QStringLiteral("It is not a regular file.")));
+    }
+    QString readError;
+    // Copied through one reused buffer, so a large catalogue never sits in memory whole.
+    auto copy = [&](int out) {
+        off_t offset = 0;
+        QByteArray block(BlockSize, Qt::Uninitialized);
+        char *buffer = block.data();
+        for (;;) {
+            const ssize_t n = ::pread(in, buffer, size_t(BlockSize), offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                readError = describeError(QStringLiteral("Cannot read"), from, lastSystemError());
+                return false;
+            }
+            if (n == 0)
+                return true;
+            if (!writeFully(out, buffer, n))
+                return false;
+            offset += n;
+        }
+    };
+    Status status = replaceWith(to, copy, [&] {
+        auto data = readAll(from);
+        return data ? writeDevice(to, data.value()) : Status::failure(data.error());
+    });
+    ::close(in);
+    if (!readError.isEmpty())
+        return Status::failure(readError);
+    return status;
 }
 
 QList<QByteArrayView> splitLines(QByteArrayView data)
@@ -195,6 +255,149 @@ QList<QByteArrayView> splitLines(QByteArrayView data)
         return true;
     });
     return lines;
+}
+
+QString unreadableReason(const struct stat &st)
+{
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("It is a folder, not a file.");
+    // A device such as /dev/zero or /dev/full never ends: reading it would fill the memory.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode))
+        return QStringLiteral("It is a device, not a file.");
+    return {};
+}
+
+LineReader::LineReader(const QString &path)
+    : m_path(path)
+{
+    m_fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = describeError(QStringLiteral("Cannot read"), path, lastSystemError());
+        return;
+    }
+    struct stat st
+    {
+    };
+    ::fstat(m_fd, &st);
+    if (const QString why = unreadableReason(st); !why.isEmpty()) {
+        m_error = describeError(QStringLiteral("Cannot read"), path, why);
+        return;
+    }
+    m_buffer.resize(BlockSize);
+}
+
+LineReader::~LineReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool LineReader::refill()
+{
+    // Keep the unfinished line at the front and read after it, growing for very long lines.
+    if (m_start > 0) {
+        memmove(m_buffer.data(), m_buffer.constData() + m_start, size_t(m_end - m_start));
+        m_end -= m_start;
+        m_start = 0;
+    }
+    if (m_end == m_buffer.size())
+        m_buffer.resize(m_buffer.size() * 2);
+    for (;;) {
+        const ssize_t n = ::read(m_fd, m_buffer.data() + m_end, size_t(m_buffer.size() - m_end));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_error = describeError(QStringLiteral("Cannot read"), m_path, lastSystemError());
+            return false;
+        }
+        if (n == 0)
+            m_eof = true;
+        m_end += n;
+        return n > 0;
+    }
+}
+
+bool LineReader::next(QByteArrayView &line)
+{
+    if (!m_error.isEmpty())
+        return false;
+    for (;;) {
+        const char *data = m_buffer.constData();
+        const qsizetype from = m_start + m_scanned;
+        const void *hit = from < m_end ? memchr(data + from, '\n', size_t(m_end - from)) : nullptr;
+        if (hit) {
+            const qsizetype lf = static_cast<const char *>(hit) - data;
+            qsizetype end = lf;
+            if (end > m_start && data[end - 1] == '\r')
+                --end;
+            line = QByteArrayView(data + m_start, end - m_start);
+            m_start = lf + 1;
+            m_scanned = 0;
+            return true;
+        }
+        m_scanned = m_end - m_start;
+        if (m_eof || !refill()) {
+            if (!m_error.isEmpty() || m_start >= m_end)
+                return false;
+            // The last line has no line end.
+            line = QByteArrayView(m_buffer.constData() + m_start, m_end - m_start);
+            m_start = m_end;
+            m_scanned = 0;
+            return true;
+        }
+    }
+}
+
+BufferedWriter::BufferedWriter(const QString &path, unsigned mode)
+    : m_path(path)
+{
+    m_fd = ::open(
+        nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+    if (m_fd < 0)
+        m_error = describeError(QStringLiteral("Cannot write"), path, lastSystemError());
+    m_buffer.reserve(BlockSize);
+}
+
+BufferedWriter::~BufferedWriter()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool BufferedWriter::flush()
+{
+    if (!m_error.isEmpty())
+        return false;
+    if (!writeFully(m_fd, m_buffer.constData(), m_buffer.size())) {
+        m_error = describeError(QStringLiteral("Cannot write"), m_path, lastSystemError());
+        return false;
+    }
+    m_buffer.resize(0);
+    return true;
+}
+
+void BufferedWriter::write(QByteArrayView bytes)
+{
+    if (!m_error.isEmpty())
+        return;
+    if (m_buffer.size() + bytes.size() > BlockSize && !flush())
+        return;
+    if (bytes.size() >= BlockSize) {
+        if (!writeFully(m_fd, bytes.data(), bytes.size()))
+            m_error = describeError(QStringLiteral("Cannot write"), m_path, lastSystemError());
+        return;
+    }
+    m_buffer.append(bytes.data(), bytes.size());
+}
+
+Status BufferedWriter::finish()
+{
+    if (m_error.isEmpty() && flush() && ::fsync(m_fd) != 0)
+        m_error = describeError(QStringLiteral("Cannot write"), m_path, lastSystemError());
+    if (m_fd >= 0 && ::close(m_fd) != 0 && m_error.isEmpty())
+        m_error = describeError(QStringLiteral("Cannot write"), m_path, lastSystemError());
+    m_fd = -1;
+    return m_error.isEmpty() ? Status::success() : Status::failure(m_error);
 }
 
 Result<QStringList> readTextLines(const QString &path)

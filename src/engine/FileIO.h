@@ -36,8 +36,7 @@ QString lastSystemError();
 
 // Splits file content into lines: at every LF, dropping one CR before it. A final line end
 // does not start another line; a last line without one still counts.
-template<typename Fn>
-void forEachLine(QByteArrayView data, Fn &&fn)
+template <typename Fn> void forEachLine(QByteArrayView data, Fn &&fn)
 {
     qsizetype pos = 0;
     const qsizetype size = data.size();
@@ -56,6 +55,70 @@ void forEachLine(QByteArrayView data, Fn &&fn)
 }
 
 QList<QByteArrayView> splitLines(QByteArrayView data);
+
+// Reads a file's lines in blocks, with the same line rule as forEachLine, so a catalogue of any
+// size is scanned with a small buffer. A line longer than the buffer grows it.
+class LineReader
+{
+public:
+    explicit LineReader(const QString &path);
+    ~LineReader();
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+
+    // The error of opening or reading, naming the file; empty while all is well.
+    const QString &error() const { return m_error; }
+    // The next line (valid until the next call); false at the end of the file or on an error.
+    bool next(QByteArrayView &line);
+
+private:
+    bool refill();
+
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;
+    qsizetype m_end = 0;
+    qsizetype m_scanned = 0; // bytes after m_start already known to hold no line feed
+    bool m_eof = false;
+};
+
+// Calls fn(line) for each line of the file until it returns false.
+template <typename Fn> Status forEachFileLine(const QString &path, Fn &&fn)
+{
+    LineReader reader(path);
+    QByteArrayView line;
+    while (reader.next(line)) {
+        if (!fn(line))
+            break;
+    }
+    return reader.error().isEmpty() ? Status::success() : Status::failure(reader.error());
+}
+
+// Writes a new file through a buffer; finish() syncs and closes it. The first failure is kept
+// and every later call does nothing.
+class BufferedWriter
+{
+public:
+    // Creates `path`, which must not exist, with the given permission bits.
+    BufferedWriter(const QString &path, unsigned mode);
+    ~BufferedWriter();
+    BufferedWriter(const BufferedWriter &) = delete;
+    BufferedWriter &operator=(const BufferedWriter &) = delete;
+
+    void write(QByteArrayView bytes);
+    Status finish();
+    const QString &error() const { return m_error; }
+
+private:
+    bool flush();
+
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+    QByteArray m_buffer;
+};
 
 // Reads a code-page text file into lines.
 Result<QStringList> readTextLines(const QString &path);

@@ -111,6 +111,26 @@ private slots:
         QVERIFY(found.ok() && found.value());
     }
 
+    // Lines longer than the read buffer and lines across its block boundaries are kept whole.
+    void longLinesAcrossBlocks()
+    {
+        QByteArray content;
+        const QByteArray longLine = "DVD|long|" + QByteArray(1'500'000, 'x');
+        content += longLine + "\r\n";
+        int i = 0;
+        while (content.size() < 2'200'000)
+            content += "VHS|t" + QByteArray::number(i++) + "|" + QByteArray(97, 'y') + "\r\n";
+        content += "LD|last"; // no final line end
+        writeFile(m_db, content);
+        Class_myDB db;
+        auto found = db.Search(m_db, QStringLiteral("LD|last"), Key);
+        QVERIFY(found.ok() && found.value());
+        found = db.Search(m_db, QStringLiteral("VHS|t") + QString::number(i / 2), Key);
+        QVERIFY(found.ok() && found.value());
+        QVERIFY(db.Add(m_db, QStringLiteral("LD|last|new"), Key).ok());
+        QCOMPARE(readFile(m_db), content.left(content.size() - 7) + "LD|last|new\r\n");
+    }
+
     void recordValueNeverSplitsItsLine()
     {
         writeFile(m_db, {});

@@ -350,7 +350,7 @@ void TestPictureWindows::galleryBrokenFileAndEscape()
     p.windows->actorGalleryCommand(u"Jane Roe"_qs);
     Form_Gallery &gallery = p.gallery();
     QCOMPARE(visibleSlots(gallery), (QStringList { u"1"_qs, u"3"_qs }));
-    QCOMPARE(gallery.status(), u"Cannot show " + folder + u"b.txt");
+    QCOMPARE(gallery.status(), QString(u"Cannot show " + folder + u"b.txt"));
 
     QTest::keyClick(&gallery, Qt::Key_Escape);
     QVERIFY(!gallery.isVisible());
@@ -529,7 +529,7 @@ void TestPictureWindows::mainWindowCommands()
     support->setCurrentText(u"DVD"_qs);
     click("Command_Cover");
     QVERIFY(pictures.coverWindow() && pictures.coverWindow()->isVisible());
-    QCOMPARE(pictures.coverWindow()->rememberedPath(Front), covers + u"The_Film-front.jpg");
+    QCOMPARE(pictures.coverWindow()->rememberedPath(Front), QString(covers + u"The_Film-front.jpg"));
 
     click("Command_Gallery");
     QVERIFY(pictures.galleryWindow() && pictures.galleryWindow()->isVisible());
