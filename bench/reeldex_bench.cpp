@@ -287,7 +287,7 @@ int run(const QString &dir, int runs)
     const double t20 = timeIt(runs, [&] { director = ExtractTitlePage(page20, row).director; });
     if (director.isEmpty())
         qFatal("the padded title page lost its director");
-    report({ QStringLiteral("Title page extraction, 2 MB"), t2, t2, 1.2 });
+    out << "  (title page extraction of a 2 MB page: " << QString::number(t2, 'f', 2) << " ms)\n";
     report({ QStringLiteral("Title page extraction, 20 MB vs 10 x 2 MB"), t20, 10 * t2, 1.2 });
 
     // Start-up to a filled tree, against an empty start-up plus the list building.

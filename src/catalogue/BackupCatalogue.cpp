@@ -29,7 +29,9 @@ Status prepare(const QString &path)
     // An emptied catalogue must not wipe out the copy of what it held before.
     if (QFileInfo(path).size() == 0 && QFileInfo(backup).size() > 0)
         return Status::success();
-    return FileIO::copyOver(path, backup);
+    // The backup is made at every start from a catalogue that stays as it is, so it is not
+    // synced: that would make every start wait for the disk.
+    return FileIO::copyOver(path, backup, FileIO::Durability::Unsynced);
 }
 
 } // namespace

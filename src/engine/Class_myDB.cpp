@@ -290,14 +290,31 @@ Result<QList<ListEntry>> Class_myDB::Refresh(const QString &dataDBFile, const Li
                     return true;
             }
         }
+        // The entry text is decoded straight into one string of its final length, and the icon
+        // key shares the key list's text, so an entry costs a single allocation.
+        qsizetype length = spec.separator.size() * qsizetype(indexes.size() - 1);
+        for (const int k : indexes)
+            length += ends[size_t(k)] - starts[size_t(k)];
         ListEntry entry;
+        entry.text.resize(length);
+        QChar *out = entry.text.data();
         for (size_t i = 0; i < indexes.size(); ++i) {
-            const QString value = CodePage::toUnicode(field(indexes[i]));
-            if (i > 0)
-                entry.text += spec.separator;
-            entry.text += value;
-            if (int(i) == spec.imageKeyPos)
-                entry.imageKey = imageKeys.contains(value) ? value : QString();
+            if (i > 0) {
+                std::copy(spec.separator.cbegin(), spec.separator.cend(), out);
+                out += spec.separator.size();
+            }
+            const QByteArrayView value = field(indexes[i]);
+            const QChar *valueStart = out;
+            out = CodePage::toUnicode(value, out);
+            if (int(i) == spec.imageKeyPos) {
+                const QStringView decoded(valueStart, out - valueStart);
+                for (const QString &key : imageKeys) {
+                    if (key == decoded) {
+                        entry.imageKey = key;
+                        break;
+                    }
+                }
+            }
         }
         entries.append(std::move(entry));
         return true;

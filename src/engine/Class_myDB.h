@@ -26,14 +26,16 @@ struct ListEntry
     QString imageKey;
     friend bool operator==(const ListEntry &, const ListEntry &) = default;
 };
+// Two implicitly shared strings: a list of entries grows by moving bytes.
+Q_DECLARE_TYPEINFO(ListEntry, Q_RELOCATABLE_TYPE);
 
 // How Refresh builds and filters the entries of a list (see RefreshMovieTree/RefreshNameList).
 struct ListSpec
 {
-    QString fields;         // field indexes joined by ","
-    QString separator;      // between the fields of an entry's text
-    int imageKeyPos = -1;   // position within `fields` choosing the icon; -1 for a plain list
-    QString filter;         // "" all, "*" filter field not empty, else "contains, any case"
+    QString fields; // field indexes joined by ","
+    QString separator; // between the fields of an entry's text
+    int imageKeyPos = -1; // position within `fields` choosing the icon; -1 for a plain list
+    QString filter; // "" all, "*" filter field not empty, else "contains, any case"
     int filterField = 0;
     QString supportImageKeys; // "VHS|DVD|..." (each key followed by "|")
 };
@@ -84,9 +86,10 @@ public:
 
 private:
     enum class Change { Replace, Remove };
-    Status rewrite(const QString &path, const QString &myString, const QString &myKey, Change change);
+    Status rewrite(
+        const QString &path, const QString &myString, const QString &myKey, Change change);
     void setBusy(bool busy);
 
     EngineObserver *m_observer = nullptr;
-    QStringList m_lastFoundFields{QString()};
+    QStringList m_lastFoundFields { QString() };
 };

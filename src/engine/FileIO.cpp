@@ -132,7 +132,7 @@ namespace {
 // failure): a unique file beside the target, synced, renamed over it, the folder synced.
 // A device at `path` is written into by `intoDevice` instead.
 Status replaceWith(const QString &path, const std::function<bool(int)> &fill,
-    const std::function<Status()> &intoDevice)
+    const std::function<Status()> &intoDevice, bool syncToDisk = true)
 {
     const QString fail = QStringLiteral("Cannot write");
     if (QFileInfo(path).isDir())
@@ -165,7 +165,7 @@ Status replaceWith(const QString &path, const std::function<bool(int)> &fill,
     if (fd < 0)
         return Status::failure(describeError(fail, path, lastSystemError()));
 
-    bool ok = fill(fd) && ::fsync(fd) == 0;
+    bool ok = fill(fd) && (!syncToDisk || ::fsync(fd) == 0);
     QString reason = ok ? QString() : lastSystemError();
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -179,7 +179,8 @@ Status replaceWith(const QString &path, const std::function<bool(int)> &fill,
         ::unlink(partialName.constData());
         return Status::failure(describeError(fail, path, reason));
     }
-    syncFolder(path);
+    if (syncToDisk)
+        syncFolder(path);
     return Status::success();
 }
 
@@ -202,7 +203,7 @@ Status createEmpty(const QString &path)
     return Status::success();
 }
 
-Status copyOver(const QString &from, const QString &to)
+Status copyOver(const QString &from, const QString &to, Durability durability)
 {
     const int in = ::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -237,10 +238,13 @@ Status copyOver(const QString &from, const QString &to)
             offset += n;
         }
     };
-    Status status = replaceWith(to, copy, [&] {
-        auto data = readAll(from);
-        return data ? writeDevice(to, data.value()) : Status::failure(data.error());
-    });
+    Status status = replaceWith(
+        to, copy,
+        [&] {
+            auto data = readAll(from);
+            return data ? writeDevice(to, data.value()) : Status::failure(data.error());
+        },
+        durability == Durability::Synced);
     ::close(in);
     if (!readError.isEmpty())
         return Status::failure(readError);

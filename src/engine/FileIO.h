@@ -26,8 +26,13 @@ Status replaceAtomically(const QString &path, QByteArrayView bytes);
 // Creates an empty file when none exists at `path`.
 Status createEmpty(const QString &path);
 
+// Whether a replaced file is synced to the disk before it takes the old one's place. A copy
+// that can be made again from its source (a backup) may skip the sync; the rename keeps it
+// whole either way as long as the system does not crash.
+enum class Durability { Synced, Unsynced };
+
 // Copies `from` over `to` atomically (same guarantees as replaceAtomically).
-Status copyOver(const QString &from, const QString &to);
+Status copyOver(const QString &from, const QString &to, Durability durability = Durability::Synced);
 
 bool exists(const QString &path);
 

@@ -24,7 +24,7 @@ KeyMatcher::KeyMatcher(const QString &searchText, const QString &key)
         QByteArray bytes;
         if (!CodePage::fromUnicodeExact(values[i], bytes))
             return;
-        m_wanted.push_back({k, bytes});
+        m_wanted.push_back({ k, bytes });
         m_maxField = std::max(m_maxField, k);
     }
     m_canMatch = !m_wanted.empty();
@@ -69,7 +69,8 @@ bool KeyMatcher::matches(QByteArrayView line) const
         return false;
     for (const Wanted &w : m_wanted) {
         const qsizetype len = e[w.field] - s[w.field];
-        if (len != w.value.size() || memcmp(line.data() + s[w.field], w.value.constData(), size_t(len)) != 0)
+        if (len != w.value.size()
+            || memcmp(line.data() + s[w.field], w.value.constData(), size_t(len)) != 0)
             return false;
     }
     return true;

@@ -18,16 +18,24 @@ public:
     const QString &error() const { return m_error; }
 
 private:
-    explicit Status(QString error) : m_error(std::move(error)) { }
+    explicit Status(QString error)
+        : m_error(std::move(error))
+    {
+    }
     QString m_error;
 };
 
-template<typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
-    Result(T value) : m_value(std::move(value)) { }
-    Result(Status failure) : m_error(failure.error()) { }
+    Result(T value)
+        : m_value(std::move(value))
+    {
+    }
+    Result(Status failure)
+        : m_error(failure.error())
+    {
+    }
 
     bool ok() const { return m_error.isEmpty(); }
     explicit operator bool() const { return ok(); }
@@ -40,6 +48,6 @@ public:
     const T *operator->() const { return &m_value; }
 
 private:
-    T m_value{};
+    T m_value {};
     QString m_error;
 };
