@@ -229,8 +229,9 @@ void FaultInjection::failingCalls()
         }
     }
     // Calls the operation makes must have met the fault at least once (link is only used by
-    // the catalogue changes).
-    const bool usesCall = call != u"link" || operation.startsWith(u"add") || operation == u"delete";
+    // the catalogue changes; the backup copy is not synced).
+    const bool usesCall = (call != u"link" || operation.startsWith(u"add") || operation == u"delete")
+        && !(call == u"fsync" && operation == u"backup");
     if (usesCall)
         QVERIFY2(faultsMet > 0, "the fault library never met the call");
 }
