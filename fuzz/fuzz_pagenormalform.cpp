@@ -13,9 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString page = DecodePage(body, contentType);
     const QString normal = NormalizeMarkup(page);
     // Markup already in the normal form is left as it is.
-    Fuzz::check(NormalizeMarkup(normal) == normal, "the normal form is not stable", page.left(2000));
+    Fuzz::check(
+        NormalizeMarkup(normal) == normal, "the normal form is not stable", page.left(2000));
     const QString joined = RemoveCrLfPairs(normal);
-    Fuzz::check(!joined.contains(QStringLiteral("\r\n")), "a CR LF pair was left", joined.left(2000));
+    Fuzz::check(
+        !joined.contains(QStringLiteral("\r\n")), "a CR LF pair was left", joined.left(2000));
     (void)PageTextFromFile(body);
     return 0;
 }

@@ -21,14 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // An entry made from any three texts keeps them, cleaned, and stays one entry.
     const QString entry = EncodeFilmEntry(texts[0], texts[1], texts[2]);
-    Fuzz::check(SplitFilmList(JoinFilmList({entry, entry})).size() == 2, "an entry split", entry);
+    Fuzz::check(SplitFilmList(JoinFilmList({ entry, entry })).size() == 2, "an entry split", entry);
     const FilmEntry decoded = DecodeFilmEntry(entry);
     Fuzz::check(EncodeFilmEntry(decoded.title, decoded.year, decoded.character) == entry,
-                "an entry does not decode to its parts", entry);
+        "an entry does not decode to its parts", entry);
 
     // A record built from any texts has the five fields of a person.
-    const QString record = BuildPersonRecord(texts[0], texts[1], texts[2], texts[3], {entry});
-    Fuzz::check(record.split(u'|').size() == PersonField::Count, "a person record lost its shape", record);
-    Fuzz::check(!record.contains(u'\n') && !record.contains(u'\r'), "a person record spans lines", record);
+    const QString record = BuildPersonRecord(texts[0], texts[1], texts[2], texts[3], { entry });
+    Fuzz::check(
+        record.split(u'|').size() == PersonField::Count, "a person record lost its shape", record);
+    Fuzz::check(
+        !record.contains(u'\n') && !record.contains(u'\r'), "a person record spans lines", record);
     return 0;
 }

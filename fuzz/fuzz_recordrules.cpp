@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // A cleaned value fits in one field of one record and has no spaces at its ends.
     const QString clean = CleanField(line);
-    for (QChar c : {u'|', u'\\', u'^', u'[', u']', u'\r', u'\n'})
+    for (QChar c : { u'|', u'\\', u'^', u'[', u']', u'\r', u'\n' })
         Fuzz::check(!clean.contains(c), "a cleaned value keeps a separator", clean);
-    Fuzz::check(!clean.startsWith(u' ') && !clean.endsWith(u' '), "a cleaned value keeps spaces", clean);
+    Fuzz::check(
+        !clean.startsWith(u' ') && !clean.endsWith(u' '), "a cleaned value keeps spaces", clean);
 
     const bool matches = RecordMatches(line, search, key);
     Fuzz::check(!(matches && search.isEmpty()), "an empty search text matched");
@@ -34,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString ownSearch = own.join(u'|');
     if (!ownSearch.isEmpty())
         Fuzz::check(RecordMatches(line, ownSearch, key), "a line does not match its own fields",
-                    line.left(200) + u'\n' + ownSearch + u'\n' + key);
+            line.left(200) + u'\n' + ownSearch + u'\n' + key);
     return 0;
 }

@@ -7,11 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString page = RemoveCrLfPairs(PageTextFromFile(Fuzz::bytes(data, size)));
-    for (QStringView marker : {u"/Title?", u"/Name?"}) {
+    for (QStringView marker : { u"/Title?", u"/Name?" }) {
         const QueryResults results = ReadResultList(page, marker);
         Fuzz::check(results.rows.size() == results.links.size(), "rows without links");
     }
-    for (QStringView kind : {u"T", u"N"}) {
+    for (QStringView kind : { u"T", u"N" }) {
         const QueryResults answer = ReadQueryAnswer(page, kind, QStringLiteral("Night Train"));
         Fuzz::check(answer.rows.size() == answer.links.size(), "answer rows without links");
     }

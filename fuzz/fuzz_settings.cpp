@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // gives the same values.
     const QByteArray saved = CodePage::fromUnicode(settingsText(state));
     Fuzz::check(FileIO::splitLines(saved).size() == 12, "the settings file lost its shape",
-                settingsText(state));
+        settingsText(state));
     QStringList again;
     FileIO::forEachLine(saved, [&](QByteArrayView line) {
         again.append(CodePage::toUnicode(line));
@@ -28,11 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     AppState reread;
     applySettingsLines(reread, again);
     applySettingsLines(state, again);
-    Fuzz::check(reread.WebTimeout == state.WebTimeout && reread.PictureProgram == state.PictureProgram
-                        && reread.MovieCataloguePath == state.MovieCataloguePath
-                        && reread.PrimaryCDDrive == state.PrimaryCDDrive
-                        && reread.DVDCoversDir == state.DVDCoversDir
-                        && reread.UseInternalViewer == state.UseInternalViewer,
-                "the settings changed on a second reading", settingsText(state));
+    Fuzz::check(reread.WebTimeout == state.WebTimeout
+            && reread.PictureProgram == state.PictureProgram
+            && reread.MovieCataloguePath == state.MovieCataloguePath
+            && reread.PrimaryCDDrive == state.PrimaryCDDrive
+            && reread.DVDCoversDir == state.DVDCoversDir
+            && reread.UseInternalViewer == state.UseInternalViewer,
+        "the settings changed on a second reading", settingsText(state));
     return 0;
 }
