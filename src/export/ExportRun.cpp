@@ -119,20 +119,26 @@ Result<ExportOutput> RunExport(const ExportRequest &request, const ExportCallbac
         return Status::failure(snapshot.error());
     const MovieIndex index(snapshot.value());
 
+    // Each part is encoded as soon as it is written, so the export is held once, as bytes.
     const ExportWriter writer(request.kind, request.fontChoice);
-    QString text = writer.header();
     ExportOutput output;
+    output.bytes.reserve(snapshot->bytes().size() * 3 + 4096);
+    QByteArray encoded;
+    auto append = [&](const QString &part) {
+        CodePage::fromUnicodeExact(part, encoded);
+        output.bytes += encoded;
+    };
+    append(writer.header());
     output.listed = entries.size();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (callbacks.progress)
             callbacks.progress(ExportProgressValue(i, entries.size()));
         if (const auto fields = findEntry(index, entries[i])) {
-            text += writer.record(*fields);
+            append(writer.record(*fields));
             ++output.found;
         }
     }
-    text += writer.footer();
-    output.bytes = CodePage::fromUnicode(text);
+    append(writer.footer());
     return output;
 }
 
