@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -287,7 +288,8 @@ LineReader::LineReader(const QString &path)
         m_error = describeError(QStringLiteral("Cannot read"), path, why);
         return;
     }
-    m_buffer.resize(BlockSize);
+    // A small file gets a buffer of its size; a long line still grows it when needed.
+    m_buffer.resize(std::clamp<qsizetype>(qsizetype(st.st_size) + 1, 4096, BlockSize));
 }
 
 LineReader::~LineReader()
