@@ -1,16 +1,12 @@
 #include "web/PageText.h"
 
+#include "engine/RecordRules.h"
+
 #include <array>
 
 QString spaceTrimmed(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin).toString();
+    return trimSpaces(text);
 }
 
 namespace {
