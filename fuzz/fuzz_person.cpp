@@ -1,6 +1,7 @@
 // Person records and film entries: building, splitting and decoding.
 #include "FuzzInput.h"
 
+#include "engine/RecordRules.h"
 #include "people/PersonRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -22,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // An entry made from any three texts keeps them, cleaned, and stays one entry.
     const QString entry = EncodeFilmEntry(texts[0], texts[1], texts[2]);
     Fuzz::check(SplitFilmList(JoinFilmList({ entry, entry })).size() == 2, "an entry split", entry);
+    // Cleaning is a single pass ("&amp;amp;" gives "&amp;"), so an entry is compared with the
+    // cleaned texts rather than encoded a second time.
     const FilmEntry decoded = DecodeFilmEntry(entry);
-    Fuzz::check(EncodeFilmEntry(decoded.title, decoded.year, decoded.character) == entry,
+    Fuzz::check(decoded.title == CleanField(texts[0]) && decoded.year == CleanField(texts[1])
+            && decoded.character == CleanField(texts[2]),
         "an entry does not decode to its parts", entry);
 
     // A record built from any texts has the five fields of a person.
