@@ -170,8 +170,11 @@ StartupFigures measureStartup(const QString &folder, int runs)
     return { median(times), median(peaks), rows };
 }
 
-int run(const QString &dir, int runs)
+int run(const QString &dir, int runs, const QString &only)
 {
+    // `only` names one group of rows to time (search, change, list, export, page, startup).
+    auto wanted
+        = [&](const char *group) { return only.isEmpty() || only == QLatin1StringView(group); };
     const QString master = dir + QStringLiteral("/movies.db");
     const QString db = dir + QStringLiteral("/work/Movie_Data.db");
     QDir().mkpath(dir + QStringLiteral("/work"));
@@ -194,48 +197,52 @@ int run(const QString &dir, int runs)
 
     // Search of the last record.
     const QString lastKey = keyOf(lines.last());
-    const double search = timeIt(runs, [&] {
-        if (!engine.Search(db, lastKey, key).value())
-            qFatal("last record not found");
-    });
-    const double grep = timeIt(runs, [&] {
-        command(QStringLiteral("grep"),
-            { QStringLiteral("-F"), QStringLiteral("-m1"),
-                QString::fromLatin1(CodePage::fromUnicode(lastKey)), db });
-    });
-    report({ QStringLiteral("Search, last record"), search, grep, 2 });
+    if (wanted("search")) {
+        const double search = timeIt(runs, [&] {
+            if (!engine.Search(db, lastKey, key).value())
+                qFatal("last record not found");
+        });
+        const double grep = timeIt(runs, [&] {
+            command(QStringLiteral("grep"),
+                { QStringLiteral("-F"), QStringLiteral("-m1"),
+                    QString::fromLatin1(CodePage::fromUnicode(lastKey)), db });
+        });
+        report({ QStringLiteral("Search, last record"), search, grep, 2 });
+    }
 
     // Add replacing a middle record, Delete of one; baseline copies the file there and back.
     const QString tmp = dir + QStringLiteral("/work/copy.tmp");
-    const double copyBack = timeIt(runs, [&] {
-        command(QStringLiteral("cp"), { db, tmp });
-        command(QStringLiteral("sync"), { tmp });
-        command(QStringLiteral("cp"), { tmp, db });
-        command(QStringLiteral("sync"), { db });
-    });
-    QString middle = CodePage::toUnicode(lines[records / 2]);
-    int flip = 0;
-    const double add = timeIt(runs, [&] {
-        QStringList f = middle.split(u'|');
-        f[2] = (flip++ % 2) ? QStringLiteral("Changed A") : QStringLiteral("Changed B");
-        if (!engine.Add(db, f.join(u'|'), key).ok())
-            qFatal("add failed");
-    });
-    report({ QStringLiteral("Add, replacing a middle record"), add, copyBack, 1.5 });
-    std::vector<double> deletes;
-    for (int i = 0; i < runs; ++i) {
-        const QString victim = CodePage::toUnicode(lines[records / 3 + i]);
-        QElapsedTimer t;
-        t.start();
-        if (!engine.Delete(db, keyOf(lines[records / 3 + i]), key).ok())
-            qFatal("delete failed");
-        deletes.push_back(double(t.nsecsElapsed()) / 1e6);
-        (void)engine.Add(db, victim, key); // put it back (appended) for the next runs
+    if (wanted("change")) {
+        const double copyBack = timeIt(runs, [&] {
+            command(QStringLiteral("cp"), { db, tmp });
+            command(QStringLiteral("sync"), { tmp });
+            command(QStringLiteral("cp"), { tmp, db });
+            command(QStringLiteral("sync"), { db });
+        });
+        QString middle = CodePage::toUnicode(lines[records / 2]);
+        int flip = 0;
+        const double add = timeIt(runs, [&] {
+            QStringList f = middle.split(u'|');
+            f[2] = (flip++ % 2) ? QStringLiteral("Changed A") : QStringLiteral("Changed B");
+            if (!engine.Add(db, f.join(u'|'), key).ok())
+                qFatal("add failed");
+        });
+        report({ QStringLiteral("Add, replacing a middle record"), add, copyBack, 1.5 });
+        std::vector<double> deletes;
+        for (int i = 0; i < runs; ++i) {
+            const QString victim = CodePage::toUnicode(lines[records / 3 + i]);
+            QElapsedTimer t;
+            t.start();
+            if (!engine.Delete(db, keyOf(lines[records / 3 + i]), key).ok())
+                qFatal("delete failed");
+            deletes.push_back(double(t.nsecsElapsed()) / 1e6);
+            (void)engine.Add(db, victim, key); // put it back (appended) for the next runs
+        }
+        report({ QStringLiteral("Delete of one record"), median(deletes), copyBack, 1.5 });
+        writeBytes(db, catalogue);
     }
-    report({ QStringLiteral("Delete of one record"), median(deletes), copyBack, 1.5 });
-    writeBytes(db, catalogue);
 
-    // List building for the movie tree.
+    // List building for the movie tree; its time is also part of the start-up baseline.
     AppState state;
     state.MovieCataloguePath = db;
     for (const QString &k : supportImageKeyList())
@@ -248,71 +255,79 @@ int run(const QString &dir, int runs)
         = timeIt(runs, [&] { listed = RefreshMovieTree(engine, state).value().size(); });
     if (listed != records)
         qFatal("list building listed %lld of %lld", qlonglong(listed), qlonglong(records));
-    report({ QStringLiteral("List building, no filter"), listAll, cut, 2 });
-    state.MovieFilterText = QStringLiteral("night");
-    state.MovieFilterField = 1;
-    const double listTitle
-        = timeIt(runs, [&] { listed = RefreshMovieTree(engine, state).value().size(); });
-    report({ QStringLiteral("List building, title filter"), listTitle, cut, 2 });
+    if (wanted("list")) {
+        report({ QStringLiteral("List building, no filter"), listAll, cut, 2 });
+        state.MovieFilterText = QStringLiteral("night");
+        state.MovieFilterField = 1;
+        const double listTitle
+            = timeIt(runs, [&] { listed = RefreshMovieTree(engine, state).value().size(); });
+        report({ QStringLiteral("List building, title filter"), listTitle, cut, 2 });
+    }
 
     // XML export of every movie, sort included.
-    state.MovieFilterText.clear();
-    state.MovieFilterField = 0;
-    QStringList entries;
-    for (const ListEntry &e : RefreshMovieTree(engine, state).value())
-        entries.append(e.text);
-    const QString exportPath = dir + QStringLiteral("/work/export.xml");
-    const double xml = timeIt(runs, [&] {
-        ExportRequest request;
-        request.entries = entries;
-        request.kind = ExportKind::Xml;
-        request.cataloguePath = db;
-        auto output = RunExport(request);
-        if (!output || !WriteExportFile(exportPath, output->bytes).ok())
-            qFatal("export failed");
-    });
-    const double sort = timeIt(runs, [&] {
-        command(QStringLiteral("sort"),
-            { QStringLiteral("-t|"), QStringLiteral("-k1,2"), db, QStringLiteral("-o"), tmp });
-    });
-    report({ QStringLiteral("XML export of every movie"), xml, sort, 2 });
+    if (wanted("export")) {
+        state.MovieFilterText.clear();
+        state.MovieFilterField = 0;
+        QStringList entries;
+        for (const ListEntry &e : RefreshMovieTree(engine, state).value())
+            entries.append(e.text);
+        const QString exportPath = dir + QStringLiteral("/work/export.xml");
+        const double xml = timeIt(runs, [&] {
+            ExportRequest request;
+            request.entries = entries;
+            request.kind = ExportKind::Xml;
+            request.cataloguePath = db;
+            if (!ExportToFile(request, exportPath))
+                qFatal("export failed");
+        });
+        const double sort = timeIt(runs, [&] {
+            command(QStringLiteral("sort"),
+                { QStringLiteral("-t|"), QStringLiteral("-k1,2"), db, QStringLiteral("-o"), tmp });
+        });
+        report({ QStringLiteral("XML export of every movie"), xml, sort, 2 });
+    }
 
-    // Title page extraction: a 20 MB page must cost no more than ten 2 MB pages.
-    const QString fixture = QString::fromUtf8(readBytes(QStringLiteral(REELDEX_BENCH_FIXTURE)));
-    const QString page2 = BenchData::titlePage(fixture, 2'000'000);
-    const QString page20 = BenchData::titlePage(fixture, 20'000'000);
-    const QString row = QStringLiteral("The Lantern Keeper (1987)");
-    QString director;
-    const double t2 = timeIt(runs, [&] { director = ExtractTitlePage(page2, row).director; });
-    const double t20 = timeIt(runs, [&] { director = ExtractTitlePage(page20, row).director; });
-    if (director.isEmpty())
-        qFatal("the padded title page lost its director");
-    out << "  (title page extraction of a 2 MB page: " << QString::number(t2, 'f', 2) << " ms)\n";
-    report({ QStringLiteral("Title page extraction, 20 MB vs 10 x 2 MB"), t20, 10 * t2, 1.2 });
+    if (wanted("page")) {
+        // Title page extraction: a 20 MB page must cost no more than ten 2 MB pages.
+        const QString fixture = QString::fromUtf8(readBytes(QStringLiteral(REELDEX_BENCH_FIXTURE)));
+        const QString page2 = BenchData::titlePage(fixture, 2'000'000);
+        const QString page20 = BenchData::titlePage(fixture, 20'000'000);
+        const QString row = QStringLiteral("The Lantern Keeper (1987)");
+        QString director;
+        const double t2 = timeIt(runs, [&] { director = ExtractTitlePage(page2, row).director; });
+        const double t20 = timeIt(runs, [&] { director = ExtractTitlePage(page20, row).director; });
+        if (director.isEmpty())
+            qFatal("the padded title page lost its director");
+        out << "  (title page extraction of a 2 MB page: " << QString::number(t2, 'f', 2)
+            << " ms)\n";
+        report({ QStringLiteral("Title page extraction, 20 MB vs 10 x 2 MB"), t20, 10 * t2, 1.2 });
+    }
 
     // Start-up to a filled tree, against an empty start-up plus the list building.
-    const QString full = dir + QStringLiteral("/startup-full/");
-    const QString empty = dir + QStringLiteral("/startup-empty/");
-    QDir(full).removeRecursively();
-    QDir(empty).removeRecursively();
-    QDir().mkpath(full);
-    QDir().mkpath(empty);
-    writeBytes(full + QStringLiteral("Movie_Data.db"), catalogue);
-    writeBytes(
-        full + QStringLiteral("Cast_Data.db"), readBytes(dir + QStringLiteral("/people.db")));
-    const int startupRuns = std::max(3, runs / 2);
-    const StartupFigures fullStart = measureStartup(full, startupRuns);
-    const StartupFigures emptyStart = measureStartup(empty, startupRuns);
-    if (fullStart.rows != records)
-        qFatal("start-up listed %d of %lld movies", fullStart.rows, qlonglong(records));
-    report(
-        { QStringLiteral("Start-up to a filled tree"), fullStart.ms, emptyStart.ms + listAll, 2 });
-    const double catalogueMb = double(catalogue.size()) / (1024 * 1024);
-    Row memory { QStringLiteral("Peak memory of that start-up"), fullStart.peakKb / 1024,
-        3 * catalogueMb + emptyStart.peakKb / 1024, 1, QStringLiteral("MB") };
-    report(memory);
-    out << "  (catalogue " << QString::number(catalogueMb, 'f', 1) << " MB, empty start-up "
-        << QString::number(emptyStart.peakKb / 1024, 'f', 1) << " MB)\n";
+    if (wanted("startup")) {
+        const QString full = dir + QStringLiteral("/startup-full/");
+        const QString empty = dir + QStringLiteral("/startup-empty/");
+        QDir(full).removeRecursively();
+        QDir(empty).removeRecursively();
+        QDir().mkpath(full);
+        QDir().mkpath(empty);
+        writeBytes(full + QStringLiteral("Movie_Data.db"), catalogue);
+        writeBytes(
+            full + QStringLiteral("Cast_Data.db"), readBytes(dir + QStringLiteral("/people.db")));
+        const int startupRuns = std::max(3, runs / 2);
+        const StartupFigures fullStart = measureStartup(full, startupRuns);
+        const StartupFigures emptyStart = measureStartup(empty, startupRuns);
+        if (fullStart.rows != records)
+            qFatal("start-up listed %d of %lld movies", fullStart.rows, qlonglong(records));
+        report({ QStringLiteral("Start-up to a filled tree"), fullStart.ms, emptyStart.ms + listAll,
+            2 });
+        const double catalogueMb = double(catalogue.size()) / (1024 * 1024);
+        Row memory { QStringLiteral("Peak memory of that start-up"), fullStart.peakKb / 1024,
+            3 * catalogueMb + emptyStart.peakKb / 1024, 1, QStringLiteral("MB") };
+        report(memory);
+        out << "  (catalogue " << QString::number(catalogueMb, 'f', 1) << " MB, empty start-up "
+            << QString::number(emptyStart.peakKb / 1024, 'f', 1) << " MB)\n";
+    }
 
     int met = 0;
     for (const Row &r : g_rows) {
@@ -338,9 +353,13 @@ int main(int argc, char **argv)
     if (args.size() >= 2 && args[0] == u"generate")
         return generate(args[1], option(QStringLiteral("--movies"), 100000),
             option(QStringLiteral("--people"), 50000));
-    if (args.size() >= 2 && args[0] == u"run")
-        return run(args[1], option(QStringLiteral("--runs"), 7));
+    if (args.size() >= 2 && args[0] == u"run") {
+        const qsizetype only = args.indexOf(QStringLiteral("--only"));
+        return run(args[1], option(QStringLiteral("--runs"), 7),
+            only >= 0 && only + 1 < args.size() ? args[only + 1] : QString());
+    }
     std::fprintf(stderr,
-        "usage: reeldex-bench generate DIR [--movies N] [--people N] | run DIR [--runs N]\n");
+        "usage: reeldex-bench generate DIR [--movies N] [--people N] | run DIR [--runs N] "
+        "[--only search|change|list|export|page|startup]\n");
     return 2;
 }

@@ -78,19 +78,13 @@ int runExport(const QStringList &arguments, ToolIo &io)
     request.kind = kind;
     request.fontChoice = QStringLiteral("Font Size ") + font;
     request.cataloguePath = state.MovieCataloguePath;
-    const auto output = RunExport(request);
-    if (!output) {
-        io.err << QString(output.error()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-               << '\n';
-        return 1;
-    }
-    const Status written = WriteExportFile(out, output->bytes);
+    const auto written = ExportToFile(request, out);
     if (!written) {
         io.err << QString(written.error()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                << '\n';
         return 1;
     }
-    io.out << ExportDoneStatus(output->listed).trimmed() << '\n';
+    io.out << ExportDoneStatus(written->listed).trimmed() << '\n';
     return 0;
 }
 

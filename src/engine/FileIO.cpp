@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,20 +60,41 @@ void syncFolder(const QString &path)
     }
 }
 
-// Writes into an existing device in place; a full device reports why it cannot take the bytes.
-Status writeDevice(const QString &path, QByteArrayView bytes)
+// Writes into an existing device in place through `fill` (false with errno set on a failure);
+// a full device reports why it cannot take the bytes.
+Status writeDeviceWith(const QString &path, const std::function<bool(int)> &fill)
 {
     const QString fail = QStringLiteral("Cannot write");
     const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return Status::failure(describeError(fail, path, lastSystemError()));
-    bool ok = writeFully(fd, bytes.data(), bytes.size());
+    bool ok = fill(fd);
     QString reason = ok ? QString() : lastSystemError();
     if (::close(fd) != 0 && ok) {
         ok = false;
         reason = lastSystemError();
     }
     return ok ? Status::success() : Status::failure(describeError(fail, path, reason));
+}
+
+Status writeDevice(const QString &path, QByteArrayView bytes)
+{
+    return writeDeviceWith(
+        path, [&](int fd) { return writeFully(fd, bytes.data(), bytes.size()); });
+}
+
+// Asks for large memory pages under a big buffer about to be filled: a catalogue of tens of
+// megabytes then costs a few dozen page faults instead of thousands. Only a hint.
+void preferLargePages(QByteArray &buffer)
+{
+    constexpr quintptr Large = 2 << 20;
+    if (buffer.size() < 4 * qsizetype(Large))
+        return;
+    const auto begin = reinterpret_cast<quintptr>(buffer.data());
+    const quintptr first = (begin + Large - 1) & ~(Large - 1);
+    const quintptr last = (begin + quintptr(buffer.size())) & ~(Large - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -106,12 +128,15 @@ Result<QByteArray> readAll(const QString &path)
         ::close(fd);
         return Status::failure(describeError(QStringLiteral("Cannot read"), path, why));
     }
-    QByteArray data;
-    if (st.st_size > 0)
-        data.reserve(qsizetype(st.st_size) + 1);
-    char buffer[65536];
+    // Read straight into a buffer of the file's size (one more byte shows the end); a file
+    // that grows meanwhile grows the buffer.
+    QByteArray data(std::max<qsizetype>(qsizetype(st.st_size) + 1, 4096), Qt::Uninitialized);
+    preferLargePages(data);
+    qsizetype filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -121,9 +146,10 @@ Result<QByteArray> readAll(const QString &path)
         }
         if (n == 0)
             break;
-        data.append(buffer, n);
+        filled += n;
     }
     ::close(fd);
+    data.truncate(filled);
     return data;
 }
 
@@ -192,6 +218,19 @@ Status replaceAtomically(const QString &path, QByteArrayView bytes)
     return replaceWith(
         path, [&](int fd) { return writeFully(fd, bytes.data(), bytes.size()); },
         [&] { return writeDevice(path, bytes); });
+}
+
+Status replaceStreamed(const QString &path, const std::function<void(ByteSink &)> &produce)
+{
+    auto fill = [&](int fd) {
+        DescriptorSink sink(fd);
+        produce(sink);
+        if (sink.flush())
+            return true;
+        errno = sink.failure();
+        return false;
+    };
+    return replaceWith(path, fill, [&] { return writeDeviceWith(path, fill); });
 }
 
 Status createEmpty(const QString &path)
@@ -354,14 +393,51 @@ bool LineReader::next(QByteArrayView &line)
     }
 }
 
+DescriptorSink::DescriptorSink(int fd)
+    : m_fd(fd)
+{
+    m_buffer.reserve(BlockSize);
+}
+
+bool DescriptorSink::writeOut(QByteArrayView bytes)
+{
+    if (!writeFully(m_fd, bytes.data(), bytes.size())) {
+        m_errno = errno ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+bool DescriptorSink::flush()
+{
+    if (m_errno != 0)
+        return false;
+    if (!writeOut(m_buffer))
+        return false;
+    m_buffer.resize(0);
+    return true;
+}
+
+void DescriptorSink::write(QByteArrayView bytes)
+{
+    if (m_errno != 0)
+        return;
+    if (m_buffer.size() + bytes.size() > BlockSize && !flush())
+        return;
+    if (bytes.size() >= BlockSize)
+        writeOut(bytes);
+    else
+        m_buffer.append(bytes.data(), bytes.size());
+}
+
 BufferedWriter::BufferedWriter(const QString &path, unsigned mode)
     : m_path(path)
+    , m_fd(::open(
+          nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode)))
+    , m_sink(m_fd)
 {
-    m_fd = ::open(
-        nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
     if (m_fd < 0)
         m_error = describeError(QStringLiteral("Cannot write"), path, lastSystemError());
-    m_buffer.reserve(BlockSize);
 }
 
 BufferedWriter::~BufferedWriter()
@@ -370,39 +446,36 @@ BufferedWriter::~BufferedWriter()
         ::close(m_fd);
 }
 
-bool BufferedWriter::flush()
+QString BufferedWriter::error() const
 {
     if (!m_error.isEmpty())
-        return false;
-    if (!writeFully(m_fd, m_buffer.constData(), m_buffer.size())) {
-        m_error = describeError(QStringLiteral("Cannot write"), m_path, lastSystemError());
-        return false;
-    }
-    m_buffer.resize(0);
-    return true;
+        return m_error;
+    if (m_sink.failure() != 0)
+        return describeError(QStringLiteral("Cannot write"), m_path,
+            QString::fromLocal8Bit(std::strerror(m_sink.failure())));
+    return {};
 }
 
 void BufferedWriter::write(QByteArrayView bytes)
 {
-    if (!m_error.isEmpty())
-        return;
-    if (m_buffer.size() + bytes.size() > BlockSize && !flush())
-        return;
-    if (bytes.size() >= BlockSize) {
-        if (!writeFully(m_fd, bytes.data(), bytes.size()))
-            m_error = describeError(QStringLiteral("Cannot write"), m_path, lastSystemError());
-        return;
-    }
-    m_buffer.append(bytes.data(), bytes.size());
+    if (m_fd >= 0)
+        m_sink.write(bytes);
 }
 
 Status BufferedWriter::finish()
 {
-    if (m_error.isEmpty() && flush() && ::fsync(m_fd) != 0)
-        m_error = describeError(QStringLiteral("Cannot write"), m_path, lastSystemError());
-    if (m_fd >= 0 && ::close(m_fd) != 0 && m_error.isEmpty())
-        m_error = describeError(QStringLiteral("Cannot write"), m_path, lastSystemError());
+    if (m_fd < 0)
+        return Status::failure(error());
+    QString reason;
+    if (!m_sink.flush())
+        reason = QString::fromLocal8Bit(std::strerror(m_sink.failure()));
+    else if (::fsync(m_fd) != 0)
+        reason = lastSystemError();
+    if (::close(m_fd) != 0 && reason.isEmpty())
+        reason = lastSystemError();
     m_fd = -1;
+    if (!reason.isEmpty())
+        m_error = describeError(QStringLiteral("Cannot write"), m_path, reason);
     return m_error.isEmpty() ? Status::success() : Status::failure(m_error);
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <functional>
 
 // File access shared by the engine, the settings and the writers. Every function reports a
 // failure as an error text that names the file and the reason.
@@ -22,6 +23,18 @@ Result<QByteArray> readAll(const QString &path);
 // A read-only file or one that is not a regular file is refused; a device (/dev/full) is
 // written into in place, never replaced.
 Status replaceAtomically(const QString &path, QByteArrayView bytes);
+
+// Takes the bytes of a file as they are made.
+class ByteSink
+{
+public:
+    virtual ~ByteSink() = default;
+    virtual void write(QByteArrayView bytes) = 0;
+};
+
+// Replaces `path` as replaceAtomically does, with the bytes `produce` writes into the sink, so
+// a large file is written as it is made and never held in memory whole.
+Status replaceStreamed(const QString &path, const std::function<void(ByteSink &)> &produce);
 
 // Creates an empty file when none exists at `path`.
 Status createEmpty(const QString &path);
@@ -101,6 +114,25 @@ template <typename Fn> Status forEachFileLine(const QString &path, Fn &&fn)
     return reader.error().isEmpty() ? Status::success() : Status::failure(reader.error());
 }
 
+// Writes to an open descriptor through a buffer. The first failure is kept (its errno in
+// failure()) and every later write does nothing.
+class DescriptorSink : public ByteSink
+{
+public:
+    explicit DescriptorSink(int fd);
+    void write(QByteArrayView bytes) override;
+    // Writes out what is buffered; false once anything failed.
+    bool flush();
+    int failure() const { return m_errno; }
+
+private:
+    bool writeOut(QByteArrayView bytes);
+
+    int m_fd;
+    int m_errno = 0;
+    QByteArray m_buffer;
+};
+
 // Writes a new file through a buffer; finish() syncs and closes it. The first failure is kept
 // and every later call does nothing.
 class BufferedWriter
@@ -114,15 +146,13 @@ public:
 
     void write(QByteArrayView bytes);
     Status finish();
-    const QString &error() const { return m_error; }
+    QString error() const;
 
 private:
-    bool flush();
-
     QString m_path;
     QString m_error;
     int m_fd = -1;
-    QByteArray m_buffer;
+    DescriptorSink m_sink;
 };
 
 // Reads a code-page text file into lines.

@@ -1,31 +1,126 @@
 #include "export/ExportFormats.h"
 
+#include "engine/CodePage.h"
+
+#include <cstring>
+
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QByteArray CrLf = QByteArrayLiteral("\r\n");
 const QString Title = QStringLiteral("Movie List - Generated with Reeldex");
 
-// The value cut to `width` characters, or padded with spaces to `width`.
-QString column(const QString &value, qsizetype width)
+QByteArray encoded(const QString &text)
 {
-    return value.leftJustified(width, u' ', true);
+    return CodePage::fromUnicode(text);
 }
 
-QString field(const MovieFields &fields, int index)
+// The names as the XML elements spell them: the field names, and "cast" for each item.
+const std::array<QByteArray, MovieField::Count> &elementNames()
 {
-    return fields[size_t(index)];
+    static const std::array<QByteArray, MovieField::Count> table = [] {
+        std::array<QByteArray, MovieField::Count> names;
+        for (int i = 0; i < MovieField::Count; ++i)
+            names[size_t(i)] = MovieField::names()[size_t(i)].toLatin1();
+        return names;
+    }();
+    return table;
 }
 
-// "<name>" + the escaped value + "</name>".
-QString element(const QString &name, const QString &value)
-{
-    return u'<' + name + u'>' + EscapeMarkup(value) + QStringLiteral("</") + name + u'>';
-}
+// The bytes that markup escapes.
+constexpr std::array<bool, 256> EscapedBytes = [] {
+    std::array<bool, 256> table {};
+    for (unsigned char c : { '&', '<', '>', '"' })
+        table[c] = true;
+    return table;
+}();
 
-QString element(const MovieFields &fields, int index)
+// Writes one record at the end of a byte array through a plain pointer. The array is first
+// grown by the most the record can take (`room`); what is left over is cut off at the end.
+// Records are written a hundred thousand at a time, so this stays free of per-call checks.
+class RecordOutput
 {
-    return element(MovieField::names()[size_t(index)], field(fields, index));
-}
+public:
+    RecordOutput(QByteArray &out, qsizetype room)
+        : m_out(out)
+    {
+        const qsizetype start = out.size();
+        out.resize(start + room);
+        m_at = out.data() + start;
+        m_end = m_at + room;
+    }
+    ~RecordOutput()
+    {
+        Q_ASSERT(m_at <= m_end);
+        m_out.truncate(m_at - m_out.constData());
+    }
+    RecordOutput(const RecordOutput &) = delete;
+    RecordOutput &operator=(const RecordOutput &) = delete;
+
+    RecordOutput &put(QByteArrayView bytes)
+    {
+        memcpy(m_at, bytes.data(), size_t(bytes.size()));
+        m_at += bytes.size();
+        return *this;
+    }
+    RecordOutput &put(char c)
+    {
+        *m_at++ = c;
+        return *this;
+    }
+    RecordOutput &spaces(qsizetype count)
+    {
+        if (count > 0) {
+            memset(m_at, ' ', size_t(count));
+            m_at += count;
+        }
+        return *this;
+    }
+    // The value cut to `width` characters, or padded with spaces to `width`.
+    RecordOutput &column(QByteArrayView value, qsizetype width)
+    {
+        const qsizetype used = std::min(value.size(), width);
+        return put(value.first(used)).spaces(width - used);
+    }
+    // "&", "<", ">" and the double quote as entities: at most 6 bytes for each byte.
+    RecordOutput &escaped(QByteArrayView text)
+    {
+        for (const char c : text) {
+            if (!EscapedBytes[static_cast<unsigned char>(c)]) {
+                *m_at++ = c;
+                continue;
+            }
+            switch (c) {
+            case '&':
+                put("&amp;");
+                break;
+            case '<':
+                put("&lt;");
+                break;
+            case '>':
+                put("&gt;");
+                break;
+            default:
+                put("&quot;");
+            }
+        }
+        return *this;
+    }
+    // "<name>" + the escaped value + "</name>".
+    RecordOutput &element(QByteArrayView name, QByteArrayView value)
+    {
+        return open(name).escaped(value).close(name);
+    }
+    RecordOutput &open(QByteArrayView name) { return put('<').put(name).put('>'); }
+    RecordOutput &close(QByteArrayView name) { return put("</").put(name).put('>'); }
+
+private:
+    QByteArray &m_out;
+    char *m_at;
+    const char *m_end;
+};
+
+// The room a record's markup needs besides its values: every element's tags, every line end.
+constexpr qsizetype MarkupRoom = 64 * MovieField::Count + 64;
 
 } // namespace
 
@@ -41,130 +136,164 @@ QString exportSiteAddressShort()
     return scheme < 0 ? full : full.mid(scheme + 3);
 }
 
-QString EscapeMarkup(const QString &text)
+MovieFieldBytes splitMovieLine(QByteArrayView line)
 {
-    if (text.isEmpty())
-        return text;
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += QStringLiteral("&amp;");
+    MovieFieldBytes fields;
+    qsizetype start = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const void *bar = memchr(line.data() + start, '|', size_t(line.size() - start));
+        const qsizetype end = bar ? static_cast<const char *>(bar) - line.data() : line.size();
+        fields[i] = line.sliced(start, end - start);
+        if (!bar)
             break;
-        case u'<':
-            out += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            out += QStringLiteral("&gt;");
-            break;
-        case u'"':
-            out += QStringLiteral("&quot;");
-            break;
-        default:
-            out += c;
-        }
+        start = end + 1;
     }
+    return fields;
+}
+
+void appendEscaped(QByteArray &out, QByteArrayView text)
+{
+    RecordOutput(out, 6 * text.size()).escaped(text);
+}
+
+QByteArray EscapeMarkup(QByteArrayView text)
+{
+    QByteArray out;
+    appendEscaped(out, text);
     return out;
 }
 
-QString HtmlFontTag(const QString &fontChoice)
+QByteArray HtmlFontTag(const QString &fontChoice)
 {
-    return QStringLiteral("<font size=") + fontChoice.right(1) + u'>';
+    return "<font size=" + encoded(fontChoice.right(1)) + '>';
 }
 
-QString PlainTextHeader()
+QByteArray PlainTextHeader()
 {
-    QString text = CrLf + Title + QStringLiteral(" - ") + exportSiteAddress() + CrLf + CrLf + CrLf;
-    text += QStringLiteral("SUPPORT  -  MOVIE") + QString(40, u' ')
-        + QStringLiteral("-    LENGTH    -  QUALITY   - GENRE") + CrLf;
-    text += QString(9, u'-') + u'+' + QString(47, u'-') + u'+' + QString(14, u'-') + u'+'
-        + QString(12, u'-') + u'+' + QString(49, u'-') + CrLf;
+    QByteArray text
+        = CrLf + encoded(Title + QStringLiteral(" - ") + exportSiteAddress()) + CrLf + CrLf + CrLf;
+    text
+        += "SUPPORT  -  MOVIE" + QByteArray(40, ' ') + "-    LENGTH    -  QUALITY   - GENRE" + CrLf;
+    text += QByteArray(9, '-') + '+' + QByteArray(47, '-') + '+' + QByteArray(14, '-') + '+'
+        + QByteArray(12, '-') + '+' + QByteArray(49, '-') + CrLf;
     return text;
 }
 
-QString PlainTextRecord(const MovieFields &fields)
+void PlainTextRecord(QByteArray &out, const MovieFieldBytes &fields)
 {
+    using namespace MovieField;
+    const QByteArrayView quality = fields[Quality];
+    const QByteArrayView genre = fields[Genre];
+    RecordOutput record(out, MarkupRoom + quality.size() + genre.size());
+    record.put(' ').column(fields[Support], 7).put(" | ").column(fields[Movie], 45).put(" | ");
+    record.column(fields[Length], 12).put(" | ");
     // The quality is never cut: a longer one shifts the genre to the right.
-    return u' ' + column(field(fields, MovieField::Support), 7) + QStringLiteral(" | ")
-        + column(field(fields, MovieField::Movie), 45) + QStringLiteral(" | ")
-        + column(field(fields, MovieField::Length), 12) + QStringLiteral(" | ")
-        + field(fields, MovieField::Quality).leftJustified(11) + QStringLiteral("| ")
-        + field(fields, MovieField::Genre) + CrLf;
+    record.put(quality).spaces(11 - quality.size());
+    record.put("| ").put(genre).put("\r\n");
 }
 
-QString PlainTextFooter()
+QByteArray PlainTextFooter()
 {
     return {};
 }
 
-QString HtmlHeader()
+QByteArray HtmlHeader()
 {
-    const QString site = exportSiteAddress();
-    QString text = QStringLiteral("<html><head><title>") + Title
-        + QStringLiteral("</title></head>"
-                         "<body bgcolor=\"#f0f0f0\" text=\"#000000\" link=\"#000000\" "
-                         "vlink=\"#000000\" alink=\"#000000\"><br>"
-                         "<center><font size=\"3\">")
-        + Title + QStringLiteral(" - <a href=\"") + site + QStringLiteral("\">") + site
-        + QStringLiteral("</a></font></center><br><br>") + CrLf;
-    text += QStringLiteral(
-                "<table border=1 cellspacing=3 cellpadding=0 align=center>"
-                "<tr><td>&nbsp;<b>SUPPORT</b>&nbsp;</td><td>&nbsp;<b>MOVIE</b></td><td"
-                " align=center>&nbsp;<b>LENGTH</b>&nbsp;</td><td>&nbsp;<b>QUALITY</b>"
-                "&nbsp;</td><td>&nbsp;<b>GENRE</b>&nbsp;</td></tr><tr><td colspan=4>&nbsp;"
-                "</td></tr>")
+    const QByteArray site = encoded(exportSiteAddress());
+    const QByteArray title = encoded(Title);
+    QByteArray text = "<html><head><title>" + title
+        + "</title></head>"
+          "<body bgcolor=\"#f0f0f0\" text=\"#000000\" link=\"#000000\" "
+          "vlink=\"#000000\" alink=\"#000000\"><br>"
+          "<center><font size=\"3\">"
+        + title + " - <a href=\"" + site + "\">" + site + "</a></font></center><br><br>" + CrLf;
+    text += "<table border=1 cellspacing=3 cellpadding=0 align=center>"
+            "<tr><td>&nbsp;<b>SUPPORT</b>&nbsp;</td><td>&nbsp;<b>MOVIE</b></td><td"
+            " align=center>&nbsp;<b>LENGTH</b>&nbsp;</td><td>&nbsp;<b>QUALITY</b>"
+            "&nbsp;</td><td>&nbsp;<b>GENRE</b>&nbsp;</td></tr><tr><td colspan=4>&nbsp;"
+            "</td></tr>"
         + CrLf;
     return text;
 }
 
-QString HtmlRecord(const MovieFields &fields, const QString &fontTag)
-{
-    const QString open = QStringLiteral("<td>&nbsp;") + fontTag;
-    const QString close = QStringLiteral("</font></td>");
-    QString text = QStringLiteral("<tr>");
-    for (int index : { MovieField::Support, MovieField::Movie, MovieField::Length,
-             MovieField::Quality, MovieField::Genre })
-        text += open + field(fields, index) + close;
-    return text + QStringLiteral("</tr>") + CrLf;
-}
-
-QString HtmlFooter()
-{
-    return QStringLiteral("</table><br><br></body></html>") + CrLf;
-}
-
-QString XmlHeader()
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + CrLf
-        + QStringLiteral("<xml><info>") + Title + QStringLiteral(" - ") + exportSiteAddressShort()
-        + QStringLiteral("</info>") + CrLf;
-}
-
-QString XmlRecord(const MovieFields &fields)
+void HtmlRecord(QByteArray &out, const MovieFieldBytes &fields, QByteArrayView fontTag)
 {
     using namespace MovieField;
-    QString text = QStringLiteral("<data>");
-    for (int index : { Support, Movie, OriginalTitle, Director, Quality, Length, AspectRatio, Genre,
-             OriginalLanguage, Year, Rating })
-        text += element(fields, index);
-    text += CrLf;
-
-    for (const QString &item : SplitCast(field(fields, Cast)))
-        text += element(QStringLiteral("cast"), item) + CrLf;
-
-    text += element(fields, Tagline);
-    // The stored line breaks of the plot become spaces before the value is escaped.
-    text += element(names()[PlotOutline],
-        QString(field(fields, PlotOutline)).replace(QStringLiteral("<BR>"), QStringLiteral(" ")));
-    for (int index : { Country, Color, Sound, OriginalSound, MPAARating, LendTo, LendDate })
-        text += element(fields, index);
-    return text + QStringLiteral("</data>") + CrLf;
+    static constexpr int Columns[] = { Support, Movie, Length, Quality, Genre };
+    qsizetype room = MarkupRoom + 5 * fontTag.size();
+    for (int index : Columns)
+        room += fields[size_t(index)].size();
+    RecordOutput record(out, room);
+    record.put("<tr>");
+    for (int index : Columns)
+        record.put("<td>&nbsp;").put(fontTag).put(fields[size_t(index)]).put("</font></td>");
+    record.put("</tr>\r\n");
 }
 
-QString XmlFooter()
+QByteArray HtmlFooter()
 {
-    return QStringLiteral("</xml>") + CrLf;
+    return "</table><br><br></body></html>" + CrLf;
+}
+
+QByteArray XmlHeader()
+{
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + CrLf + "<xml><info>"
+        + encoded(Title + QStringLiteral(" - ") + exportSiteAddressShort()) + "</info>" + CrLf;
+}
+
+void XmlRecord(QByteArray &out, const MovieFieldBytes &fields)
+{
+    using namespace MovieField;
+    static constexpr int Opening[] = { Support, Movie, OriginalTitle, Director, Quality, Length,
+        AspectRatio, Genre, OriginalLanguage, Year, Rating };
+    static constexpr int Closing[]
+        = { Country, Color, Sound, OriginalSound, MPAARating, LendTo, LendDate };
+    const auto &names = elementNames();
+    const QByteArrayView cast = fields[Cast];
+    qsizetype room = MarkupRoom;
+    for (const QByteArrayView field : fields)
+        room += 6 * field.size();
+    // Each cast item has its own element and line.
+    if (!cast.isEmpty())
+        room += (cast.count('\\') + 1) * (2 * names[Cast].size() + 7);
+    RecordOutput record(out, room);
+
+    record.put("<data>");
+    for (int index : Opening)
+        record.element(names[size_t(index)], fields[size_t(index)]);
+    record.put("\r\n");
+
+    // One element per cast item, split at every "\"; an empty cast has no items.
+    for (qsizetype start = 0; !cast.isEmpty() && start <= cast.size();) {
+        qsizetype end = cast.indexOf('\\', start);
+        if (end < 0)
+            end = cast.size();
+        record.element(names[Cast], cast.sliced(start, end - start)).put("\r\n");
+        start = end + 1;
+    }
+
+    record.element(names[Tagline], fields[Tagline]);
+    // The stored line breaks of the plot become spaces before the value is escaped.
+    const QByteArrayView plot = fields[PlotOutline];
+    record.open(names[PlotOutline]);
+    for (qsizetype start = 0;;) {
+        const qsizetype br = plot.indexOf("<BR>", start);
+        if (br < 0) {
+            record.escaped(plot.sliced(start));
+            break;
+        }
+        record.escaped(plot.sliced(start, br - start)).put(' ');
+        start = br + 4;
+    }
+    record.close(names[PlotOutline]);
+    for (int index : Closing)
+        record.element(names[size_t(index)], fields[size_t(index)]);
+    record.put("</data>\r\n");
+}
+
+QByteArray XmlFooter()
+{
+    return "</xml>" + CrLf;
 }
 
 ExportWriter::ExportWriter(ExportKind kind, const QString &fontChoice)
@@ -173,7 +302,7 @@ ExportWriter::ExportWriter(ExportKind kind, const QString &fontChoice)
 {
 }
 
-QString ExportWriter::header() const
+QByteArray ExportWriter::header() const
 {
     switch (m_kind) {
     case ExportKind::PlainText:
@@ -186,20 +315,19 @@ QString ExportWriter::header() const
     return {};
 }
 
-QString ExportWriter::record(const MovieFields &fields) const
+void ExportWriter::record(QByteArray &out, const MovieFieldBytes &fields) const
 {
     switch (m_kind) {
     case ExportKind::PlainText:
-        return PlainTextRecord(fields);
+        return PlainTextRecord(out, fields);
     case ExportKind::Html:
-        return HtmlRecord(fields, m_fontTag);
+        return HtmlRecord(out, fields, m_fontTag);
     case ExportKind::Xml:
-        return XmlRecord(fields);
+        return XmlRecord(out, fields);
     }
-    return {};
 }
 
-QString ExportWriter::footer() const
+QByteArray ExportWriter::footer() const
 {
     switch (m_kind) {
     case ExportKind::PlainText:

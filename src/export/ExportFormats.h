@@ -2,7 +2,11 @@
 
 #include "catalogue/MovieRecord.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <array>
 
 // The three export kinds, in the order of the export window's buttons.
 enum class ExportKind : int { PlainText = 0, Html = 1, Xml = 2 };
@@ -12,37 +16,45 @@ enum class ExportKind : int { PlainText = 0, Html = 1, Xml = 2 };
 QString exportSiteAddress();
 QString exportSiteAddressShort();
 
-// Replaces "&", "<", ">" and the double quote by their entities, each character at most once.
-QString EscapeMarkup(const QString &text);
+// The writers work on the stored bytes (Windows-1252, one byte per character), so a record
+// goes from the catalogue to the export without being decoded. Every field of a stored line,
+// as views into it; fields the line does not have are empty.
+using MovieFieldBytes = std::array<QByteArrayView, MovieField::Count>;
+MovieFieldBytes splitMovieLine(QByteArrayView line);
+
+// Appends `text` with "&", "<", ">" and the double quote replaced by their entities, each
+// character at most once.
+void appendEscaped(QByteArray &out, QByteArrayView text);
+QByteArray EscapeMarkup(QByteArrayView text);
 
 // The font tag written before every HTML value: "<font size=" + the last character of the
 // font size choice ("Font Size 3") + ">".
-QString HtmlFontTag(const QString &fontChoice);
+QByteArray HtmlFontTag(const QString &fontChoice);
 
-// The writers of each kind. Every text returned ends each of its lines with CR LF; a writer
-// with nothing to write returns "". Records are taken by field index as stored.
-QString PlainTextHeader();
-QString PlainTextRecord(const MovieFields &fields);
-QString PlainTextFooter();
+// The writers of each kind. Every line they write ends with CR LF; a writer with nothing to
+// write gives "". Records are taken by field index as stored and appended to `out`.
+QByteArray PlainTextHeader();
+void PlainTextRecord(QByteArray &out, const MovieFieldBytes &fields);
+QByteArray PlainTextFooter();
 
-QString HtmlHeader();
-QString HtmlRecord(const MovieFields &fields, const QString &fontTag);
-QString HtmlFooter();
+QByteArray HtmlHeader();
+void HtmlRecord(QByteArray &out, const MovieFieldBytes &fields, QByteArrayView fontTag);
+QByteArray HtmlFooter();
 
-QString XmlHeader();
-QString XmlRecord(const MovieFields &fields);
-QString XmlFooter();
+QByteArray XmlHeader();
+void XmlRecord(QByteArray &out, const MovieFieldBytes &fields);
+QByteArray XmlFooter();
 
-// The writers of one kind together; the HTML font tag is fixed once, when the header is made.
+// The writers of one kind together; the HTML font tag is fixed once, when the writer is made.
 class ExportWriter
 {
 public:
     ExportWriter(ExportKind kind, const QString &fontChoice);
-    QString header() const;
-    QString record(const MovieFields &fields) const;
-    QString footer() const;
+    QByteArray header() const;
+    void record(QByteArray &out, const MovieFieldBytes &fields) const;
+    QByteArray footer() const;
 
 private:
     ExportKind m_kind;
-    QString m_fontTag;
+    QByteArray m_fontTag;
 };

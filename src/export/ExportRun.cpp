@@ -1,73 +1,65 @@
 #include "export/ExportRun.h"
 
 #include "catalogue/ListBuilding.h"
-#include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
 #include "engine/CodePage.h"
 #include "engine/FileIO.h"
 #include "engine/KeyMatcher.h"
-#include "engine/RecordRules.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
 // The catalogue's records by support and title: the first line for each pair, as a search
 // under the key "0,1" would find it. Built in one pass, so looking up every listed movie
-// costs as much as reading the catalogue once.
+// costs as much as reading the catalogue once. Keys and lines are views into the catalogue's
+// bytes ("support|title" is the start of each line).
 class MovieIndex
 {
 public:
-    explicit MovieIndex(const CatalogueSnapshot &snapshot)
+    explicit MovieIndex(const QByteArray &catalogue)
     {
         qsizetype starts[2];
         qsizetype ends[2];
-        FileIO::forEachLine(snapshot.bytes(), [&](QByteArrayView line) {
-            if (!fieldBounds(line, 1, starts, ends))
-                return true;
-            QByteArray key;
-            key.reserve(ends[1] - starts[0]);
-            key += line.sliced(starts[0], ends[0] - starts[0]);
-            key += '|';
-            key += line.sliced(starts[1], ends[1] - starts[1]);
-            if (!m_lines.contains(key))
-                m_lines.insert(key, line);
+        FileIO::forEachLine(catalogue, [&](QByteArrayView line) {
+            if (fieldBounds(line, 1, starts, ends)) {
+                const QByteArrayView key = line.first(ends[1]);
+                if (!m_lines.contains(key))
+                    m_lines.insert(key, line);
+            }
             return true;
         });
     }
 
-    // The fields of the first record with this support and title, exactly as stored.
-    std::optional<MovieFields> find(const QString &support, const QString &title) const
+    // The first record with this support and title, exactly as stored.
+    std::optional<QByteArrayView> find(const QString &support, const QString &title) const
     {
-        QByteArray key;
-        QByteArray part;
-        if (support.isEmpty() || !CodePage::fromUnicodeExact(support, key)
-            || !CodePage::fromUnicodeExact(title, part))
+        if (support.isEmpty() || !CodePage::fromUnicodeExact(support, m_key)
+            || !CodePage::fromUnicodeExact(title, m_part))
             return std::nullopt;
-        key += '|';
-        key += part;
-        const auto it = m_lines.constFind(key);
+        m_key += '|';
+        m_key += m_part;
+        const auto it = m_lines.constFind(QByteArrayView(m_key));
         if (it == m_lines.cend())
             return std::nullopt;
-        return movieFieldsFromList(CodePage::toUnicode(*it).split(FieldSeparator));
+        return *it;
     }
 
 private:
-    QHash<QByteArray, QByteArrayView> m_lines;
+    QHash<QByteArrayView, QByteArrayView> m_lines;
+    mutable QByteArray m_key; // reused by every look-up
+    mutable QByteArray m_part;
 };
 
 // The record of one tree entry. The entry is split at its first space (support, then the
 // title trimmed). A support that itself holds a space ("Blu ray") cannot be split that way;
 // for such an entry the text is also tried at each double space, the separator the tree puts
 // between support and title, so every movie the tree lists can be exported.
-std::optional<MovieFields> findEntry(const MovieIndex &index, const QString &entry)
+std::optional<QByteArrayView> findEntry(const MovieIndex &index, const QString &entry)
 {
     const TreeEntryKey key = splitTreeEntry(entry);
     if (auto found = index.find(key.support, key.title))
@@ -79,6 +71,73 @@ std::optional<MovieFields> findEntry(const MovieIndex &index, const QString &ent
     }
     return std::nullopt;
 }
+
+// One export: the entries in order and the catalogue read once.
+class ExportJob
+{
+public:
+    ExportJob(const ExportRequest &request, const ExportCallbacks &callbacks)
+        : m_request(request)
+        , m_callbacks(callbacks)
+    {
+    }
+
+    // Sorts the entries and reads the catalogue; fails when the catalogue cannot be read.
+    Status prepare()
+    {
+        status(SortingStatus);
+        m_entries = SortRecords(m_request.entries);
+        status(ExportingStatus);
+        auto snapshot = CatalogueSnapshot::load(m_request.cataloguePath);
+        if (!snapshot)
+            return Status::failure(snapshot.error());
+        m_catalogue = snapshot->bytes();
+        m_index.emplace(m_catalogue);
+        return Status::success();
+    }
+
+    // Writes the header, each record found and the footer.
+    ExportCounts write(FileIO::ByteSink &sink) const
+    {
+        const ExportWriter writer(m_request.kind, m_request.fontChoice);
+        ExportCounts counts;
+        counts.listed = m_entries.size();
+        sink.write(writer.header());
+        QByteArray record;
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_callbacks.progress)
+                m_callbacks.progress(ExportProgressValue(i, m_entries.size()));
+            if (const auto line = findEntry(*m_index, m_entries[i])) {
+                record.resize(0);
+                writer.record(record, splitMovieLine(*line));
+                sink.write(record);
+                ++counts.found;
+            }
+        }
+        sink.write(writer.footer());
+        return counts;
+    }
+
+private:
+    void status(const char *text) const
+    {
+        if (m_callbacks.status)
+            m_callbacks.status(QString::fromLatin1(text));
+    }
+
+    const ExportRequest &m_request;
+    const ExportCallbacks &m_callbacks;
+    QStringList m_entries;
+    QByteArray m_catalogue;
+    std::optional<MovieIndex> m_index;
+};
+
+class MemorySink : public FileIO::ByteSink
+{
+public:
+    void write(QByteArrayView part) override { bytes.append(part); }
+    QByteArray bytes;
+};
 
 } // namespace
 
@@ -103,55 +162,28 @@ QString ExportDoneStatus(qsizetype count)
     return QStringLiteral(" Data exported (") + QString::number(count) + QStringLiteral(" record)");
 }
 
-Result<ExportOutput> RunExport(const ExportRequest &request, const ExportCallbacks &callbacks)
+Result<ExportCounts> ExportToFile(
+    const ExportRequest &request, const QString &path, const ExportCallbacks &callbacks)
 {
-    auto status = [&](const char *text) {
-        if (callbacks.status)
-            callbacks.status(QString::fromLatin1(text));
-    };
-
-    status(SortingStatus);
-    const QStringList entries = SortRecords(request.entries);
-    status(ExportingStatus);
-
-    auto snapshot = CatalogueSnapshot::load(request.cataloguePath);
-    if (!snapshot)
-        return Status::failure(snapshot.error());
-    const MovieIndex index(snapshot.value());
-
-    // Each part is encoded as soon as it is written, so the export is held once, as bytes.
-    const ExportWriter writer(request.kind, request.fontChoice);
-    ExportOutput output;
-    output.bytes.reserve(snapshot->bytes().size() * 3 + 4096);
-    QByteArray encoded;
-    auto append = [&](const QString &part) {
-        CodePage::fromUnicodeExact(part, encoded);
-        output.bytes += encoded;
-    };
-    append(writer.header());
-    output.listed = entries.size();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (callbacks.progress)
-            callbacks.progress(ExportProgressValue(i, entries.size()));
-        if (const auto fields = findEntry(index, entries[i])) {
-            append(writer.record(*fields));
-            ++output.found;
-        }
-    }
-    append(writer.footer());
-    return output;
+    ExportJob job(request, callbacks);
+    if (const Status prepared = job.prepare(); !prepared)
+        return prepared;
+    ExportCounts counts;
+    const Status written
+        = FileIO::replaceStreamed(path, [&](FileIO::ByteSink &sink) { counts = job.write(sink); });
+    if (!written)
+        return written;
+    return counts;
 }
 
-Status WriteExportFile(const QString &path, QByteArrayView bytes)
+Result<ExportOutput> RunExport(const ExportRequest &request, const ExportCallbacks &callbacks)
 {
-    // Replacing the file by a rename would succeed even over a write-protected file; the
-    // user protected it, so it is refused, as a direct write would be.
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
-        && (st.st_mode & 0222) == 0)
-        return Status::failure(FileIO::describeError(
-            QStringLiteral("Cannot write"), path, QStringLiteral("The file is read-only.")));
-    return FileIO::replaceAtomically(path, bytes);
+    ExportJob job(request, callbacks);
+    if (const Status prepared = job.prepare(); !prepared)
+        return prepared;
+    MemorySink sink;
+    ExportOutput output;
+    static_cast<ExportCounts &>(output) = job.write(sink);
+    output.bytes = std::move(sink.bytes);
+    return output;
 }

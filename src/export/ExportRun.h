@@ -4,7 +4,6 @@
 #include "export/ExportFormats.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -39,18 +38,25 @@ struct ExportCallbacks
     std::function<void(double)> progress;
 };
 
-struct ExportOutput
+struct ExportCounts
 {
-    QByteArray bytes; // the whole file, Windows-1252, CR LF after every line
     qsizetype listed = 0; // entries exported (counted also when not found)
     qsizetype found = 0; // records written
 };
 
-// Sorts the entries, reads the catalogue once and builds the export: the header, the record
-// of each entry found (the first record with the entry's support and title) and the footer.
-// Entries whose record is not found are left out. Fails only when the catalogue cannot be read.
-Result<ExportOutput> RunExport(const ExportRequest &request, const ExportCallbacks &callbacks = {});
+struct ExportOutput : ExportCounts
+{
+    QByteArray bytes; // the whole file, Windows-1252, CR LF after every line
+};
 
-// Puts the export at `path` through a temporary file beside it, so a failure leaves an
-// existing file as it was. A file that has no write permission is refused.
-Status WriteExportFile(const QString &path, QByteArrayView bytes);
+// Sorts the entries, reads the catalogue once and writes the export to `path`: the header,
+// the record of each entry found (the first record with the entry's support and title) and
+// the footer. Entries whose record is not found are left out. The file is written as it is
+// made into a temporary file beside `path` that then takes its place, so a failure leaves an
+// existing file as it was; a file without write permission is refused. An unreadable
+// catalogue fails before anything is written.
+Result<ExportCounts> ExportToFile(
+    const ExportRequest &request, const QString &path, const ExportCallbacks &callbacks = {});
+
+// The same export, made in memory.
+Result<ExportOutput> RunExport(const ExportRequest &request, const ExportCallbacks &callbacks = {});

@@ -2,6 +2,7 @@
 #include "export/ExportRun.h"
 
 #include "ExportTestData.h"
+#include "engine/CodePage.h"
 
 #include <QTest>
 
@@ -15,6 +16,16 @@ MovieFields movie(std::initializer_list<std::pair<int, QString>> values)
     for (const auto &[index, value] : values)
         fields[size_t(index)] = value;
     return fields;
+}
+
+// The writer's text for the record stored with these fields.
+QString written(const MovieFields &fields, ExportKind kind, const QString &font = u"Font Size 3"_s)
+{
+    const QByteArray line
+        = CodePage::fromUnicode(QStringList(fields.begin(), fields.end()).join(u'|'));
+    QByteArray out;
+    ExportWriter(kind, font).record(out, splitMovieLine(line));
+    return CodePage::toUnicode(out);
 }
 
 QStringList linesOf(const QString &text)
@@ -34,27 +45,63 @@ class TestExportFormats : public QObject
 private slots:
     void escapeMarkup_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("escaped");
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("plain") << u"Alien 2: été"_s << u"Alien 2: été"_s;
-        QTest::newRow("ampersand") << u"Tom & Jerry"_s << u"Tom &amp; Jerry"_s;
-        QTest::newRow("quote") << u"The \"Quoted\" Film"_s << u"The &quot;Quoted&quot; Film"_s;
-        QTest::newRow("angles") << u"<b>x</b>"_s << u"&lt;b&gt;x&lt;/b&gt;"_s;
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("escaped");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("plain") << "Alien 2: \xe9t\xe9"_ba
+                               << "Alien 2: \xe9t\xe9"_ba;
+        QTest::newRow("ampersand") << "Tom & Jerry"_ba
+                                   << "Tom &amp; Jerry"_ba;
+        QTest::newRow("quote") << "The \"Quoted\" Film"_ba
+                               << "The &quot;Quoted&quot; Film"_ba;
+        QTest::newRow("angles") << "<b>x</b>"_ba
+                                << "&lt;b&gt;x&lt;/b&gt;"_ba;
         // An entity already in the text is escaped once, and never twice.
-        QTest::newRow("entity") << u"&amp;&lt;"_s << u"&amp;amp;&amp;lt;"_s;
-        QTest::newRow("apostrophe kept") << u"director's cut"_s << u"director's cut"_s;
+        QTest::newRow("entity") << "&amp;&lt;"_ba
+                                << "&amp;amp;&amp;lt;"_ba;
+        QTest::newRow("apostrophe kept") << "director's cut"_ba
+                                         << "director's cut"_ba;
+        QTest::newRow("only specials") << "\"&<>"_ba
+                                       << "&quot;&amp;&lt;&gt;"_ba;
     }
     void escapeMarkup()
     {
-        QFETCH(QString, text);
-        QFETCH(QString, escaped);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, escaped);
         QCOMPARE(EscapeMarkup(text), escaped);
+    }
+
+    void splitMovieLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("firstFields");
+        QTest::addColumn<QString>("lastField");
+        QTest::newRow("short line padded")
+            << "DVD|Alien"_ba << QStringList({ u"DVD"_s, u"Alien"_s, QString() }) << QString();
+        QTest::newRow("empty line")
+            << QByteArray() << QStringList({ QString(), QString() }) << QString();
+        QTest::newRow("empty fields kept")
+            << "|x||"_ba << QStringList({ QString(), u"x"_s, QString(), QString() }) << QString();
+        QByteArray full;
+        for (int i = 0; i < 30; ++i)
+            full += QByteArray::number(i) + '|';
+        QTest::newRow("fields after the 26th ignored")
+            << full << QStringList({ u"0"_s, u"1"_s }) << u"25"_s;
+    }
+    void splitMovieLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, firstFields);
+        QFETCH(QString, lastField);
+        const MovieFieldBytes fields = ::splitMovieLine(line);
+        for (qsizetype i = 0; i < firstFields.size(); ++i)
+            QCOMPARE(QString::fromLatin1(fields[size_t(i)]), firstFields[i]);
+        QCOMPARE(QString::fromLatin1(fields[MovieField::Count - 1]), lastField);
     }
 
     void plainTextHeaderColumns()
     {
-        const QStringList lines = linesOf(PlainTextHeader());
+        const QStringList lines = linesOf(CodePage::toUnicode(PlainTextHeader()));
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines.mid(0, 4),
             QStringList(
@@ -72,7 +119,7 @@ private slots:
         }
         QVERIFY(heading.startsWith(u"SUPPORT  -  MOVIE "_s));
         QVERIFY(heading.endsWith(u"-    LENGTH    -  QUALITY   - GENRE"_s));
-        QCOMPARE(PlainTextFooter(), QString());
+        QCOMPARE(PlainTextFooter(), QByteArray());
     }
 
     void plainTextRecord_data()
@@ -108,22 +155,23 @@ private slots:
     {
         QFETCH(MovieFields, fields);
         QFETCH(QString, line);
-        QCOMPARE(PlainTextRecord(fields), line + u"\r\n"_s);
+        QCOMPARE(written(fields, ExportKind::PlainText), line + u"\r\n"_s);
     }
 
     void htmlFontSizeAndValues()
     {
-        QCOMPARE(HtmlFontTag(u"Font Size 5"_s), u"<font size=5>"_s);
-        const ExportWriter writer(ExportKind::Html, u"Font Size 5"_s);
+        QCOMPARE(HtmlFontTag(u"Font Size 5"_s), "<font size=5>"_ba);
         using namespace MovieField;
-        const QString line = writer.record(
+        const QString line = written(
             movie({ { Support, u"DVD"_s }, { Movie, u"Tom & Jerry <1>"_s }, { Length, u"9"_s },
-                { Quality, u"Q"_s }, { Genre, u"G"_s }, { Director, u"not written"_s } }));
+                { Quality, u"Q"_s }, { Genre, u"G"_s }, { Director, u"not written"_s } }),
+            ExportKind::Html, u"Font Size 5"_s);
         QCOMPARE(line,
             u"<tr><td>&nbsp;<font size=5>DVD</font></td><td>&nbsp;<font size=5>Tom & Jerry <1>"
             "</font></td><td>&nbsp;<font size=5>9</font></td><td>&nbsp;<font size=5>Q</font>"
             "</td><td>&nbsp;<font size=5>G</font></td></tr>\r\n"_s);
-        QCOMPARE(writer.footer(), u"</table><br><br></body></html>\r\n"_s);
+        QCOMPARE(ExportWriter(ExportKind::Html, u"Font Size 5"_s).footer(),
+            "</table><br><br></body></html>\r\n"_ba);
     }
 
     void xmlRecordGroups_data()
@@ -137,15 +185,19 @@ private slots:
         QTest::newRow("empty item kept")
             << u"A\\\\B"_s
             << QStringList({ u"<cast>A</cast>"_s, u"<cast></cast>"_s, u"<cast>B</cast>"_s });
+        QTest::newRow("trailing separator")
+            << u"A\\"_s << QStringList({ u"<cast>A</cast>"_s, u"<cast></cast>"_s });
     }
     void xmlRecordGroups()
     {
         QFETCH(QString, cast);
         QFETCH(QStringList, castLines);
         using namespace MovieField;
-        const QStringList lines = linesOf(XmlRecord(movie({ { Support, u"DVD"_s },
-            { Movie, u"M"_s }, { Cast, cast }, { PlotOutline, u"One<BR>Two<br>Three"_s },
-            { FileName, u"hidden.avi"_s }, { LendDate, u"1/2"_s } })));
+        const QStringList lines
+            = linesOf(written(movie({ { Support, u"DVD"_s }, { Movie, u"M"_s }, { Cast, cast },
+                                  { PlotOutline, u"One<BR>Two<br>Three"_s },
+                                  { FileName, u"hidden.avi"_s }, { LendDate, u"1/2"_s } }),
+                ExportKind::Xml));
         QCOMPARE(lines.size(), castLines.size() + 2);
         QVERIFY(lines.first().startsWith(u"<data><support>DVD</support><movie>M</movie>"_s));
         QVERIFY(lines.first().endsWith(u"<rating></rating>"_s));
@@ -154,6 +206,31 @@ private slots:
         QVERIFY(lines.last().contains(u"<plot_outline>One Two&lt;br&gt;Three</plot_outline>"_s));
         QVERIFY(lines.last().endsWith(u"<lend_to></lend_to><lend_date>1/2</lend_date></data>"_s));
         QVERIFY(!lines.join(QString()).contains(u"hidden.avi"_s));
+    }
+
+    // Records made only of what grows most when written: every byte an entity, a cast of
+    // empty items. Each kind writes the whole record and nothing else.
+    void worstCaseRecords()
+    {
+        const QByteArray quotes(300, '"');
+        MovieFieldBytes fields;
+        fields.fill(quotes);
+        const QByteArray cast(200, '\\');
+        fields[MovieField::Cast] = cast;
+        const QByteArray entities = QByteArray("&quot;").repeated(300);
+        for (ExportKind kind : { ExportKind::PlainText, ExportKind::Html, ExportKind::Xml }) {
+            QByteArray out("kept");
+            ExportWriter(kind, u"Font Size 4"_s).record(out, fields);
+            QVERIFY(out.startsWith("kept"));
+            QVERIFY(out.endsWith("\r\n"));
+            if (kind == ExportKind::Xml) {
+                QCOMPARE(out.count("<cast></cast>\r\n"), 201);
+                QCOMPARE(out.count(entities), 20); // the 20 fields the XML writes
+                QVERIFY(!out.contains("\"\""));
+            } else {
+                QVERIFY(out.contains(quotes));
+            }
+        }
     }
 
     // The whole file of each kind for the fixture catalogue, byte for byte.

@@ -11,6 +11,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// The HTML export of the fixture catalogue.
+ExportRequest someExport()
+{
+    ExportRequest request;
+    request.entries = ExportTestData::treeEntries();
+    request.kind = ExportKind::Html;
+    request.cataloguePath = ExportTestData::catalogue();
+    return request;
+}
+
+} // namespace
+
 class TestExportRun : public QObject
 {
     Q_OBJECT
@@ -130,6 +144,14 @@ private slots:
         const auto output = RunExport(request);
         QVERIFY(!output.ok());
         QVERIFY(output.error().contains(request.cataloguePath));
+
+        // Written to a file, the failure comes before the destination is touched.
+        dir.write(u"out.xml"_s, "old\r\n");
+        const auto written = ExportToFile(request, dir.path(u"out.xml"_s));
+        QVERIFY(!written.ok());
+        QVERIFY(written.error().contains(request.cataloguePath));
+        QCOMPARE(dir.read(u"out.xml"_s), QByteArray("old\r\n"));
+        QCOMPARE(QDir(dir.folder()).entryList(QDir::Files), QStringList({ u"out.xml"_s }));
     }
 
     // A destination that cannot be written is reported with its path, and a file already
@@ -166,7 +188,7 @@ private slots:
                 QSKIP("the superuser may write into a read-only folder");
             }
         }
-        const Status written = WriteExportFile(path, "new bytes\r\n");
+        const auto written = ExportToFile(someExport(), path);
         QFile::setPermissions(dir.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!written.ok());
         QVERIFY2(written.error().contains(path), qPrintable(written.error()));
@@ -179,8 +201,10 @@ private slots:
     {
         TempProgram dir;
         dir.write(u"out.txt"_s, "a much longer old content that must disappear\r\n");
-        QVERIFY(WriteExportFile(dir.path(u"out.txt"_s), "new\r\n").ok());
-        QCOMPARE(dir.read(u"out.txt"_s), QByteArray("new\r\n"));
+        const auto written = ExportToFile(someExport(), dir.path(u"out.txt"_s));
+        QVERIFY2(written.ok(), qPrintable(written.error()));
+        QCOMPARE(written->found, 8);
+        QCOMPARE(dir.read(u"out.txt"_s), RunExport(someExport())->bytes);
         QCOMPARE(QDir(dir.folder()).entryList(QDir::Files | QDir::Hidden),
             QStringList({ u"out.txt"_s }));
     }

@@ -76,10 +76,7 @@ QString runOperation(const QString &operation, const QString &folder)
             request.entries.append(entry.text);
         request.kind = ExportKind::Html;
         request.cataloguePath = catalogue;
-        auto output = RunExport(request);
-        if (!output)
-            return output.error();
-        return WriteExportFile(folder + QStringLiteral("export.html"), output->bytes).error();
+        return ExportToFile(request, folder + QStringLiteral("export.html")).error();
     }
     if (operation == u"microdvd") {
         FixedRandom random;

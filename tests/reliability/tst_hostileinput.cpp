@@ -401,7 +401,12 @@ void HostileInput::fullDevice()
         QSKIP("no /dev/full here");
     const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
 
-    const Status exported = WriteExportFile(full, "an export\r\n");
+    TempProgram program;
+    program.write(QStringLiteral("m.db"), "DVD|Alpha|\r\n");
+    ExportRequest request;
+    request.entries = { QStringLiteral("DVD  Alpha") };
+    request.cataloguePath = program.path(QStringLiteral("m.db"));
+    const auto exported = ExportToFile(request, full);
     QVERIFY(!exported.ok());
     QVERIFY2(exported.error().contains(full) && exported.error().contains(noSpace),
         qPrintable(exported.error()));
@@ -481,9 +486,12 @@ void HostileInput::readOnlyDestinations()
         message = SaveSettings(state).error();
     else if (operation == u"backup")
         message = BackupCatalogue(state).error();
-    else if (operation == u"export")
-        message = WriteExportFile(file, "new\r\n").error();
-    else {
+    else if (operation == u"export") {
+        ExportRequest request;
+        request.entries = { QStringLiteral("DVD  Alpha") };
+        request.cataloguePath = state.MovieCataloguePath;
+        message = ExportToFile(request, file).error();
+    } else {
         ScriptedRandom random;
         const MicroDvdInput input { QStringLiteral("Night Train"), QStringLiteral("night.avi"),
             QStringLiteral("1") };

@@ -240,9 +240,7 @@ void Form_Export::exportData(int kind)
         m_bar->setValue(int(std::lround(value)));
         QCoreApplication::processEvents();
     };
-    const auto output = RunExport(request, callbacks);
-    Status written
-        = output ? WriteExportFile(path, output->bytes) : Status::failure(output.error());
+    const auto written = ExportToFile(request, path, callbacks);
     if (!written) {
         setStatus(QStringLiteral(" Export failed"));
         unsetCursor();
@@ -250,7 +248,7 @@ void Form_Export::exportData(int kind)
         finish();
         return;
     }
-    setStatus(ExportDoneStatus(output->listed));
+    setStatus(ExportDoneStatus(written->listed));
     emit exported(path);
     finish();
 }
