@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -34,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto tree = RefreshMovieTree(db, state);
     Fuzz::check(tree.ok(), "the movie tree failed", tree.error());
     // Each look-up reads the whole file again: a few are enough to reach every path.
-    for (const ListEntry &entry : tree.value().mid(0, 8)) {
-        const TreeEntryKey key = splitTreeEntry(entry.text);
+    for (qsizetype i = 0; i < std::min<qsizetype>(tree->size(), 8); ++i) {
+        const TreeEntryKey key = splitTreeEntry(tree->text(i));
         // Every listed movie can be looked up by its support and title.
         auto found
             = db.Search(path, movieSearchText(key.support, key.title), QStringLiteral("0,1"));

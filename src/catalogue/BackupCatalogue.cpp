@@ -14,41 +14,57 @@ const QStringList &supportImageKeyList()
     return keys;
 }
 
-namespace {
-
-// Backs up an existing catalogue beside itself, or creates it empty.
-Status prepare(const QString &path)
+CatalogueBackup::Part CatalogueBackup::prepare(const QString &path)
 {
+    Part part;
     if (!FileIO::exists(path)) {
         if (QFileInfo(path).isDir())
-            return Status::failure(FileIO::describeError(QStringLiteral("Cannot create"), path,
-                QStringLiteral("It is a folder, not a file.")));
-        return FileIO::createEmpty(path);
+            part.prepared = Status::failure(FileIO::describeError(QStringLiteral("Cannot create"),
+                path, QStringLiteral("It is a folder, not a file.")));
+        else
+            part.prepared = FileIO::createEmpty(path);
+        return part;
     }
-    const QString backup = Paths::sibling(path, QStringLiteral("bak"));
+    part.backup = Paths::sibling(path, QStringLiteral("bak"));
+    part.source = std::make_unique<FileIO::SourceFile>(path);
     // An emptied catalogue must not wipe out the copy of what it held before.
-    if (QFileInfo(path).size() == 0 && QFileInfo(backup).size() > 0)
-        return Status::success();
-    // The backup is made at every start from a catalogue that stays as it is, so it is not
-    // synced: that would make every start wait for the disk.
-    return FileIO::copyOver(path, backup, FileIO::Durability::Unsynced);
+    if (part.source->error().isEmpty() && part.source->size() == 0
+        && QFileInfo(part.backup).size() > 0)
+        part.source.reset();
+    return part;
 }
 
-} // namespace
-
-Status BackupCatalogue(AppState &state)
+CatalogueBackup::CatalogueBackup(AppState &state)
 {
     state.MovieFilterText.clear();
     state.MovieFilterField = 0;
     state.NameFilterText.clear();
     state.NameFilterField = QStringLiteral("0");
 
-    Status movies = prepare(state.MovieCataloguePath);
-    Status people = prepare(state.CastCataloguePath);
+    m_parts[0] = prepare(state.MovieCataloguePath);
+    m_parts[1] = prepare(state.CastCataloguePath);
 
     state.SupportImageKeys.clear();
     for (const QString &key : supportImageKeyList())
         state.SupportImageKeys += key + u'|';
+}
 
-    return movies.ok() ? people : movies;
+CatalogueBackup::~CatalogueBackup() = default;
+
+Status CatalogueBackup::run()
+{
+    for (Part &part : m_parts) {
+        if (!part.source)
+            continue;
+        // The backup is made at every start from a catalogue that stays as it is, so it is not
+        // synced: that would make every start wait for the disk.
+        part.prepared = FileIO::copyOver(*part.source, part.backup, FileIO::Durability::Unsynced);
+        part.source.reset();
+    }
+    return m_parts[0].prepared.ok() ? m_parts[1].prepared : m_parts[0].prepared;
+}
+
+Status BackupCatalogue(AppState &state)
+{
+    return CatalogueBackup(state).run();
 }

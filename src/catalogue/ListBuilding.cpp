@@ -28,12 +28,12 @@ ListSpec nameListSpec(const AppState &state)
     return spec;
 }
 
-Result<QList<ListEntry>> RefreshMovieTree(Class_myDB &db, const AppState &state)
+Result<ListEntries> RefreshMovieTree(Class_myDB &db, const AppState &state)
 {
     return db.Refresh(state.MovieCataloguePath, movieTreeSpec(state));
 }
 
-Result<QList<ListEntry>> RefreshNameList(Class_myDB &db, const AppState &state)
+Result<ListEntries> RefreshNameList(Class_myDB &db, const AppState &state)
 {
     return db.Refresh(state.CastCataloguePath, nameListSpec(state));
 }

@@ -9,8 +9,8 @@ ListSpec movieTreeSpec(const AppState &state);
 // The name list's entries: the person's name, under the name filter (the list sorts itself).
 ListSpec nameListSpec(const AppState &state);
 
-Result<QList<ListEntry>> RefreshMovieTree(Class_myDB &db, const AppState &state);
-Result<QList<ListEntry>> RefreshNameList(Class_myDB &db, const AppState &state);
+Result<ListEntries> RefreshMovieTree(Class_myDB &db, const AppState &state);
+Result<ListEntries> RefreshNameList(Class_myDB &db, const AppState &state);
 
 // Support and title of a movie tree entry text ("DVD  Title").
 struct TreeEntryKey

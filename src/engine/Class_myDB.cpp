@@ -7,6 +7,7 @@
 #include "engine/RecordRules.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -237,11 +238,11 @@ Result<bool> Class_myDB::Search(
     return found;
 }
 
-Result<QList<ListEntry>> Class_myDB::Refresh(const QString &dataDBFile, const ListSpec &spec)
+Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpec &spec)
 {
     setBusy(true);
     DB_Status(RefreshingStatus);
-    auto finish = [this](Result<QList<ListEntry>> result) {
+    auto finish = [this](Result<ListEntries> result) {
         DB_Status(QString());
         setBusy(false);
         return result;
@@ -252,7 +253,7 @@ Result<QList<ListEntry>> Class_myDB::Refresh(const QString &dataDBFile, const Li
         bool ok = false;
         const int k = entry.toInt(&ok);
         if (!ok || k < 0 || k > 1000)
-            return finish(QList<ListEntry>());
+            return finish(ListEntries());
         indexes.push_back(k);
     }
     const bool filtered = !spec.filter.isEmpty();
@@ -264,12 +265,13 @@ Result<QList<ListEntry>> Class_myDB::Refresh(const QString &dataDBFile, const Li
     for (int k : indexes)
         maxField = std::max(maxField, k);
     if (spec.filterField < 0)
-        return finish(QList<ListEntry>());
+        return finish(ListEntries());
 
-    QStringList imageKeys = spec.supportImageKeys.split(FieldSeparator, Qt::SkipEmptyParts);
+    ListEntries entries(spec.supportImageKeys.split(FieldSeparator, Qt::SkipEmptyParts));
+    const QByteArray separator = CodePage::fromUnicode(spec.separator);
+    entries.reserveFor(std::min<qint64>(QFileInfo(dataDBFile).size(), 256 << 20));
 
     std::vector<qsizetype> starts(size_t(maxField) + 1), ends(size_t(maxField) + 1);
-    QList<ListEntry> entries;
     QString upper;
     const Status read = FileIO::forEachFileLine(dataDBFile, [&](QByteArrayView line) {
         if (line.isEmpty() || !fieldBounds(line, maxField, starts.data(), ends.data()))
@@ -290,33 +292,17 @@ Result<QList<ListEntry>> Class_myDB::Refresh(const QString &dataDBFile, const Li
                     return true;
             }
         }
-        // The entry text is decoded straight into one string of its final length, and the icon
-        // key shares the key list's text, so an entry costs a single allocation.
-        qsizetype length = spec.separator.size() * qsizetype(indexes.size() - 1);
-        for (const int k : indexes)
-            length += ends[size_t(k)] - starts[size_t(k)];
-        ListEntry entry;
-        entry.text.resize(length);
-        QChar *out = entry.text.data();
+        // The entry's text is kept as the stored bytes; it is decoded when it is shown.
+        int imageKey = -1;
         for (size_t i = 0; i < indexes.size(); ++i) {
-            if (i > 0) {
-                std::copy(spec.separator.cbegin(), spec.separator.cend(), out);
-                out += spec.separator.size();
-            }
+            if (i > 0)
+                entries.appendText(separator);
             const QByteArrayView value = field(indexes[i]);
-            const QChar *valueStart = out;
-            out = CodePage::toUnicode(value, out);
-            if (int(i) == spec.imageKeyPos) {
-                const QStringView decoded(valueStart, out - valueStart);
-                for (const QString &key : imageKeys) {
-                    if (key == decoded) {
-                        entry.imageKey = key;
-                        break;
-                    }
-                }
-            }
+            entries.appendText(value);
+            if (int(i) == spec.imageKeyPos)
+                imageKey = entries.imageKeyNumber(value);
         }
-        entries.append(std::move(entry));
+        entries.finishEntry(imageKey);
         return true;
     });
     if (!read.ok())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ListEntries.h"
 #include "engine/Result.h"
 
 #include <QByteArray>
@@ -18,16 +19,6 @@ public:
     virtual void showStatus(const QString &text) = 0;
     virtual void setBusy(bool busy) = 0;
 };
-
-// One entry of a built list: its text and, for the movie tree, the key of its support icon.
-struct ListEntry
-{
-    QString text;
-    QString imageKey;
-    friend bool operator==(const ListEntry &, const ListEntry &) = default;
-};
-// Two implicitly shared strings: a list of entries grows by moving bytes.
-Q_DECLARE_TYPEINFO(ListEntry, Q_RELOCATABLE_TYPE);
 
 // How Refresh builds and filters the entries of a list (see RefreshMovieTree/RefreshNameList).
 struct ListSpec
@@ -72,7 +63,7 @@ public:
     // True when a record matches; its fields are then in LastFoundFields().
     Result<bool> Search(const QString &dataDBFile, const QString &myString, const QString &myKey);
     // The entries of the records of a file under a filter, in file order.
-    Result<QList<ListEntry>> Refresh(const QString &dataDBFile, const ListSpec &spec);
+    Result<ListEntries> Refresh(const QString &dataDBFile, const ListSpec &spec);
 
     QString Version() const;
     void DB_Status(const QString &statusMsg);

@@ -83,21 +83,19 @@ Status writeDevice(const QString &path, QByteArrayView bytes)
         path, [&](int fd) { return writeFully(fd, bytes.data(), bytes.size()); });
 }
 
-// Asks for large memory pages under a big buffer about to be filled: a catalogue of tens of
-// megabytes then costs a few dozen page faults instead of thousands. Only a hint.
-void preferLargePages(QByteArray &buffer)
+} // namespace
+
+void preferLargePages(char *begin, qsizetype size)
 {
     constexpr quintptr Large = 2 << 20;
-    if (buffer.size() < 4 * qsizetype(Large))
+    if (size < 4 * qsizetype(Large))
         return;
-    const auto begin = reinterpret_cast<quintptr>(buffer.data());
-    const quintptr first = (begin + Large - 1) & ~(Large - 1);
-    const quintptr last = (begin + quintptr(buffer.size())) & ~(Large - 1);
+    const auto start = reinterpret_cast<quintptr>(begin);
+    const quintptr first = (start + Large - 1) & ~(Large - 1);
+    const quintptr last = (start + quintptr(size)) & ~(Large - 1);
     if (last > first)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 }
-
-} // namespace
 
 QString lastSystemError()
 {
@@ -131,7 +129,7 @@ Result<QByteArray> readAll(const QString &path)
     // Read straight into a buffer of the file's size (one more byte shows the end); a file
     // that grows meanwhile grows the buffer.
     QByteArray data(std::max<qsizetype>(qsizetype(st.st_size) + 1, 4096), Qt::Uninitialized);
-    preferLargePages(data);
+    preferLargePages(data.data(), data.size());
     qsizetype filled = 0;
     for (;;) {
         if (filled == data.size())
@@ -243,24 +241,57 @@ Status createEmpty(const QString &path)
     return Status::success();
 }
 
-Status copyOver(const QString &from, const QString &to, Durability durability)
+SourceFile::SourceFile(const QString &path)
+    : m_path(path)
+    , m_fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC))
 {
-    const int in = ::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return Status::failure(
-            describeError(QStringLiteral("Cannot read"), from, lastSystemError()));
+    if (m_fd < 0) {
+        m_error = describeError(QStringLiteral("Cannot read"), path, lastSystemError());
+        return;
+    }
     struct stat st
     {
     };
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return Status::failure(describeError(
-            QStringLiteral("Cannot read"), from, QStringLiteral("It is not a regular file.")));
-    }
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+        m_error = describeError(
+            QStringLiteral("Cannot read"), path, QStringLiteral("It is not a regular file."));
+    else
+        m_size = qint64(st.st_size);
+}
+
+SourceFile::~SourceFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Status copyOver(const QString &from, const QString &to, Durability durability)
+{
+    return copyOver(SourceFile(from), to, durability);
+}
+
+Status copyOver(const SourceFile &source, const QString &to, Durability durability)
+{
+    if (!source.error().isEmpty())
+        return Status::failure(source.error());
+    const int in = source.fd();
+    const QString &from = source.path();
     QString readError;
-    // Copied through one reused buffer, so a large catalogue never sits in memory whole.
+    // The kernel copies between the files where it can; otherwise the copy goes through one
+    // reused buffer. Either way a large catalogue never sits in memory whole.
     auto copy = [&](int out) {
         off_t offset = 0;
+        for (;;) {
+            const ssize_t n
+                = ::copy_file_range(in, &offset, out, nullptr, size_t(16 * BlockSize), 0);
+            if (n == 0)
+                return true;
+            if (n > 0 || errno == EINTR)
+                continue;
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
+                break; // not between these files: the buffer goes on from `offset`
+            return false;
+        }
         QByteArray block(BlockSize, Qt::Uninitialized);
         char *buffer = block.data();
         for (;;) {
@@ -285,7 +316,6 @@ Status copyOver(const QString &from, const QString &to, Durability durability)
             return data ? writeDevice(to, data.value()) : Status::failure(data.error());
         },
         durability == Durability::Synced);
-    ::close(in);
     if (!readError.isEmpty())
         return Status::failure(readError);
     return status;

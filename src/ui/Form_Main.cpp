@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -128,6 +129,8 @@ Form_Main::Form_Main(AppState &state, Class_myDB &db, Services services, QWidget
 
 Form_Main::~Form_Main()
 {
+    if (m_backupThread)
+        m_backupThread->wait();
     m_db.setObserver(nullptr);
 }
 
@@ -463,14 +466,32 @@ void Form_Main::start()
     centreOnScreen(this, m_services.screen);
     setWindowTitle(Version::caption());
     LoadSettings(m_state);
-    const Status prepared = BackupCatalogue(m_state);
-    if (!prepared.ok())
-        inform(prepared.error());
+    // The catalogues are opened for their backups now, so the backups hold what they hold at
+    // start-up; the copying, tens of megabytes for a large collection, goes on while the
+    // tree fills.
+    waitForBackup();
+    auto backup = std::make_shared<CatalogueBackup>(m_state);
+    m_backupThread.reset(QThread::create([this, backup] {
+        m_backupStatus = backup->run();
+        QMetaObject::invokeMethod(this, &Form_Main::waitForBackup, Qt::QueuedConnection);
+    }));
+    m_backupThread->start();
     RefreshMovieTree();
     m_state.MovieModified = false;
     if (m_services.random)
         m_services.random->seed(quint32(QTime::currentTime().msecsSinceStartOfDay()));
     show();
+}
+
+void Form_Main::waitForBackup()
+{
+    if (!m_backupThread)
+        return;
+    m_backupThread->wait();
+    m_backupThread.reset();
+    if (!m_backupStatus.ok())
+        inform(m_backupStatus.error());
+    m_backupStatus = Status::success();
 }
 
 void Form_Main::closeEvent(QCloseEvent *event)

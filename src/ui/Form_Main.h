@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/MovieRecord.h"
+#include "engine/Result.h"
 #include "platform/Services.h"
 
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class Class_myDB;
+class QThread;
 class Form_Config;
 class Form_DivX;
 class MovieTreeModel;
@@ -34,8 +36,11 @@ public:
     ~Form_Main() override;
 
     // The start-up: centre, caption, settings, catalogue preparation, tree, flags, random seed,
-    // then the window is shown.
+    // then the window is shown. The catalogues' backups are copied on another thread meanwhile;
+    // a failure is shown once it is known.
     void start();
+    // Waits until the start-up backups are made and shows their failure, if any.
+    void waitForBackup();
 
     // Finds a movie record (`film` a search text, `fieldKey` a record key such as "0,1" or
     // "2") and loads it into the editor with the flags cleared. False, with the editor
@@ -121,6 +126,8 @@ private:
     Class_myDB &m_db;
     Services m_services;
     std::unique_ptr<StatusObserver> m_statusObserver;
+    std::unique_ptr<QThread> m_backupThread;
+    Status m_backupStatus; // written by the backup thread, read once it has ended
     MovieTreeModel *m_treeModel = nullptr;
     Form_DivX *m_divx = nullptr;
     QPointer<Form_Config> m_config;

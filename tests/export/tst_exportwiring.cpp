@@ -38,6 +38,7 @@ struct Program
         state.programFolder = dir.folder();
         main = std::make_unique<Form_Main>(state, db, scripted.services());
         main->start();
+        main->waitForBackup();
         wiring = new ExportWiring(*main);
         state.MicroDVDIniDir = dir.path(u"ini/"_s);
         state.PrimaryCDDrive = u"D:"_s;

@@ -44,6 +44,7 @@ struct Program
         state.programFolder = dir.folder();
         form = std::make_unique<Form_Main>(state, db, scripted.services());
         form->start();
+        form->waitForBackup();
         return *form;
     }
 

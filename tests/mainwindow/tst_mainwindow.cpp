@@ -61,6 +61,7 @@ private slots:
     void startupWithoutFiles();
     void startupWithFilesAndMissingLastCatalogue();
     void startupReportsUnpreparableCatalogue();
+    void startupBackupHoldsTheStartContent();
 
     void addStoresAssembledRecord();
     void addRefusesWithoutTitleOrSupport_data();
@@ -180,6 +181,31 @@ void MainWindowTest::startupReportsUnpreparableCatalogue()
             message.contains(p.dir.path(QStringLiteral("Movie_Data.db"))), qPrintable(message));
     QVERIFY(p.form->isVisible());
     QVERIFY(p.tree().isEmpty());
+}
+
+// The backups are copied while the window comes up: they hold what the catalogues held at
+// start-up even when a change replaces the catalogue at once, and a backup that cannot be
+// written is reported once it is known.
+void MainWindowTest::startupBackupHoldsTheStartContent()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.dir.write(QStringLiteral("Cast_Data.db"), "Ann Example||||\r\n");
+    QVERIFY(QDir(p.dir.folder()).mkdir(QStringLiteral("Cast_Data.bak")));
+    p.state.programFolder = p.dir.folder();
+    p.form = std::make_unique<Form_Main>(p.state, p.db, p.scripted.services());
+    p.form->start();
+    QVERIFY(p.db.Add(p.state.MovieCataloguePath, QStringLiteral("LD|Added"), QStringLiteral("0,1"))
+                .ok());
+    p.form->waitForBackup();
+    QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.bak")), threeMovies());
+    QCOMPARE(p.messages().size(), 1);
+    QVERIFY2(p.messages().first().contains(p.dir.path(QStringLiteral("Cast_Data.bak"))),
+        qPrintable(p.messages().first()));
+    QCOMPARE(p.tree().size(), 3);
+    // The report is made once: the queued notice of the finished copy finds nothing left.
+    QCoreApplication::processEvents();
+    QCOMPARE(p.messages().size(), 1);
 }
 
 void MainWindowTest::addStoresAssembledRecord()
@@ -473,6 +499,7 @@ void MainWindowTest::deleteUsesTheMovieShownWhenAsked()
     p.state.programFolder = p.dir.folder();
     p.form = std::make_unique<Form_Main>(p.state, p.db, services);
     p.form->start();
+    p.form->waitForBackup();
     p.form->MovieSearch(QStringLiteral("DVD|Night Train"), QStringLiteral("0,1"));
     // While the question is on screen another movie gets into the editor; Yes still deletes
     // the movie the question named.

@@ -202,7 +202,7 @@ void MainWindowPartsTest::movieTreeModel()
     pm.fill(Qt::red);
     icons.insert(QStringLiteral("DVD"), QIcon(pm));
     model.setIcons(icons);
-    QList<ListEntry> entries;
+    ListEntries entries;
     for (int i = 0; i < 1000; ++i)
         entries.append(
             { QStringLiteral("DVD  Movie %1").arg(i), i % 2 ? QStringLiteral("DVD") : QString() });

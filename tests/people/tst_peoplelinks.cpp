@@ -87,6 +87,7 @@ private slots:
         m_state->programFolder = m_dir->folder();
         m_program = std::make_unique<ProgramWindows>(*m_state, *m_db, services, m_server->base());
         main().start();
+        main().waitForBackup();
     }
     void cleanup() { m_program.reset(); }
 

@@ -497,6 +497,7 @@ void TestPictureWindows::mainWindowCommands()
     Class_myDB db;
     Form_Main main(state, db, scripted.services());
     main.start();
+    main.waitForBackup();
     PictureWindows pictures(state, scripted.services(), &main);
     connectPictureCommands(main, pictures);
 

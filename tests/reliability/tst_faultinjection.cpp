@@ -85,7 +85,7 @@ struct Run
 };
 
 Run runWriter(const QString &operation, const QString &folder, const QString &log,
-    const QString &call = {}, int nth = 0, const QString &mode = {})
+    const QString &call = {}, int nth = 0, const QString &mode = {}, int error = EIO)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -97,6 +97,7 @@ Run runWriter(const QString &operation, const QString &folder, const QString &lo
         env.insert(QStringLiteral("REELDEX_FAULT_CALL"), call);
         env.insert(QStringLiteral("REELDEX_FAULT_NTH"), QString::number(nth));
         env.insert(QStringLiteral("REELDEX_FAULT_MODE"), mode);
+        env.insert(QStringLiteral("REELDEX_FAULT_ERRNO"), QString::number(error));
         env.insert(QStringLiteral("REELDEX_FAULT_DIR"), folder.chopped(1));
         env.insert(QStringLiteral("REELDEX_FAULT_LOG"), log);
     }
@@ -137,6 +138,7 @@ class FaultInjection : public QObject
 private slots:
     void failingCalls_data();
     void failingCalls();
+    void backupWithoutKernelCopy();
 };
 
 void FaultInjection::failingCalls_data()
@@ -230,10 +232,33 @@ void FaultInjection::failingCalls()
     }
     // Calls the operation makes must have met the fault at least once (link is only used by
     // the catalogue changes; the backup copy is not synced).
-    const bool usesCall = (call != u"link" || operation.startsWith(u"add") || operation == u"delete")
+    const bool usesCall
+        = (call != u"link" || operation.startsWith(u"add") || operation == u"delete")
         && !(call == u"fsync" && operation == u"backup");
     if (usesCall)
         QVERIFY2(faultsMet > 0, "the fault library never met the call");
+}
+
+// Where the kernel cannot copy between two files (EXDEV), the backup goes through a buffer
+// and comes out the same.
+void FaultInjection::backupWithoutKernelCopy()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString clean = base.filePath(QStringLiteral("clean")) + u'/';
+    makeProgram(clean);
+    QVERIFY(runWriter(QStringLiteral("backup"), clean, base.filePath(QStringLiteral("clean.log")))
+                .output.startsWith(QStringLiteral("OK\n")));
+    const QString folder = base.filePath(QStringLiteral("run")) + u'/';
+    makeProgram(folder);
+    const Run run
+        = runWriter(QStringLiteral("backup"), folder, base.filePath(QStringLiteral("run.log")),
+            QStringLiteral("write"), 1, QStringLiteral("once"), EXDEV);
+    QCOMPARE(run.failed, 1);
+    QVERIFY2(run.output.startsWith(QStringLiteral("OK\n")), qPrintable(run.output));
+    const Snapshot now = snapshot(folder);
+    const Snapshot expected = snapshot(clean);
+    QVERIFY2(now == expected, qPrintable(differences(now, expected)));
 }
 
 QTEST_GUILESS_MAIN(FaultInjection)

@@ -57,6 +57,7 @@ struct WebProgram
         services.web = &web;
         form = std::make_unique<Form_Main>(state, db, services);
         form->start();
+        form->waitForBackup();
         internet = std::make_unique<Form_Internet>(state, services, server.base());
         connectMovieQuery(*form, *internet);
         return true;

@@ -12,20 +12,11 @@ void MovieTreeModel::setIcons(QHash<QString, QIcon> icons)
         emit dataChanged(index(0), index(int(m_entries.size()) - 1), { Qt::DecorationRole });
 }
 
-void MovieTreeModel::setEntries(QList<ListEntry> entries)
+void MovieTreeModel::setEntries(ListEntries entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
     endResetModel();
-}
-
-QStringList MovieTreeModel::texts() const
-{
-    QStringList result;
-    result.reserve(m_entries.size());
-    for (const ListEntry &entry : m_entries)
-        result.append(entry.text);
-    return result;
 }
 
 int MovieTreeModel::rowCount(const QModelIndex &parent) const
@@ -37,15 +28,15 @@ QVariant MovieTreeModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ListEntry &entry = m_entries[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return entry.text;
+        return m_entries.text(index.row());
     case Qt::DecorationRole: {
-        if (entry.imageKey.trimmed().isEmpty())
+        const QString key = m_entries.imageKey(index.row());
+        if (key.trimmed().isEmpty())
             return {};
-        const auto it = m_icons.constFind(entry.imageKey);
+        const auto it = m_icons.constFind(key);
         return it == m_icons.constEnd() ? QVariant() : QVariant(*it);
     }
     default:

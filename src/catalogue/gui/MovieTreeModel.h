@@ -16,15 +16,15 @@ public:
 
     // Icons by support key; entries whose key has no icon are shown without one.
     void setIcons(QHash<QString, QIcon> icons);
-    void setEntries(QList<ListEntry> entries);
-    const QList<ListEntry> &entries() const { return m_entries; }
-    QStringList texts() const;
+    void setEntries(ListEntries entries);
+    const ListEntries &entries() const { return m_entries; }
+    QStringList texts() const { return m_entries.texts(); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    QList<ListEntry> m_entries;
+    ListEntries m_entries;
     QHash<QString, QIcon> m_icons;
 };
