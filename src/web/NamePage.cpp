@@ -7,12 +7,6 @@
 
 namespace {
 
-// The text before the delimiter, or nothing when a delimiter the step needed was missing.
-QString valueBefore(const PageText &page, QStringView delimiter)
-{
-    return page.missed() ? QString() : page.textBefore(delimiter);
-}
-
 QChar firstNonSpace(QStringView text)
 {
     for (const QChar c : text) {
@@ -47,55 +41,46 @@ NamePageValues ExtractNamePage(const QString &pageText)
     QSet<QString> seen;
     PageText page(pageText);
 
-    if (page.contains(u">BIRTH NAME<", Match::AnyCase)) {
-        page.dropThrough(u">BIRTH NAME<", Match::AnyCase);
-        page.clearMissed();
+    if (page.enterSection(u">BIRTH NAME<")) {
         page.dropThrough(u">");
         page.dropThrough(u">");
-        v.realName = valueBefore(page, u"<");
+        v.realName = page.valueBefore(u"<");
     }
 
     // The day link holds the day and the month ("day=3&month=March"); they are written month
     // first, then the year of the following year link.
-    if (page.contains(u"/ONTHISDAY?", Match::AnyCase)) {
-        page.dropThrough(u"/ONTHISDAY?", Match::AnyCase);
-        page.clearMissed();
+    if (page.enterSection(u"/ONTHISDAY?")) {
         page.dropThrough(u"=");
-        const QString day = valueBefore(page, u"&");
+        const QString day = page.valueBefore(u"&");
         page.dropThrough(u"=");
-        const QString month = valueBefore(page, u"\"");
+        const QString month = page.valueBefore(u"\"");
         // Without a day link whose parts are all there, there is no date to give.
         if (!page.missed() && !month.isEmpty()) {
             v.birthDate = month + u' ' + day;
             // Without a year link the text is left as it is, and the next "?" and quote would
             // give a year cut from another link: the date then goes without its year.
-            if (page.contains(u"/BORNINYEAR?", Match::AnyCase)) {
-                page.dropThrough(u"/BORNINYEAR?", Match::AnyCase);
+            if (page.enterSection(u"/BORNINYEAR?")) {
                 page.dropThrough(u"?");
-                v.birthDate += QStringLiteral(", ") + valueBefore(page, u"\"");
+                v.birthDate += QStringLiteral(", ") + page.valueBefore(u"\"");
             }
         }
     }
 
-    if (page.contains(u"/BORNWHERE?", Match::AnyCase)) {
-        page.dropThrough(u"/BORNWHERE?", Match::AnyCase);
-        page.clearMissed();
+    if (page.enterSection(u"/BORNWHERE?")) {
         page.dropThrough(u">");
-        v.birthPlace = valueBefore(page, u"<");
+        v.birthPlace = page.valueBefore(u"<");
     }
 
-    while (page.contains(u"/TITLE?", Match::AnyCase)) {
-        page.dropThrough(u"/TITLE?", Match::AnyCase);
-        page.clearMissed();
+    while (page.enterSection(u"/TITLE?")) {
         page.dropThrough(u">");
-        QString entry = FilmEntryFromLinkText(valueBefore(page, u"<"));
+        QString entry = FilmEntryFromLinkText(page.valueBefore(u"<"));
         if (page.contains(u"....")) {
             page.dropThrough(u"....");
             page.clearMissed();
             page.dropThrough(u" ");
             if (firstNonSpace(page.rest()) == u'<')
                 page.dropThrough(u">");
-            entry += QStringLiteral("\\=") + CleanField(valueBefore(page, u"<"));
+            entry += QStringLiteral("\\=") + CleanField(page.valueBefore(u"<"));
         }
         if (!seen.contains(entry)) {
             seen.insert(entry);

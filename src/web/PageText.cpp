@@ -16,7 +16,7 @@ namespace {
 inline char16_t upperOf(char16_t c)
 {
     static const auto latin = [] {
-        std::array<char16_t, 256> table{};
+        std::array<char16_t, 256> table {};
         for (char16_t ch = 0; ch < 256; ++ch)
             table[ch] = QChar(ch).toUpper().unicode();
         return table;
@@ -97,6 +97,16 @@ void PageText::dropThrough(QStringView marker, Match match)
         m_pos = at + 1;
     else
         m_missed = true;
+}
+
+bool PageText::enterSection(QStringView marker, Match match)
+{
+    const qsizetype at = find(marker, match);
+    if (at < 0)
+        return false;
+    m_pos = at + 1;
+    m_missed = false;
+    return true;
 }
 
 void PageText::dropPast(QStringView marker, Match match)

@@ -43,6 +43,16 @@ public:
     // marker does not occur.
     void dropPast(QStringView marker, Match match = Match::Exact);
 
+    // Begins an extraction step at its marker: when the marker occurs, cuts through it as
+    // dropThrough does, forgets earlier misses and returns true; otherwise changes nothing.
+    bool enterSection(QStringView marker, Match match = Match::AnyCase);
+
+    // The text before the delimiter, or "" when a delimiter the step needed was missing.
+    QString valueBefore(QStringView delimiter) const
+    {
+        return m_missed ? QString() : textBefore(delimiter);
+    }
+
     // Whether a dropThrough or dropPast found no marker since the last clearMissed(). An
     // extraction step whose delimiter is missing gives an empty value rather than a value cut
     // from the wrong place.

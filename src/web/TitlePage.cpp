@@ -5,23 +5,15 @@
 
 namespace {
 
-// The text before the delimiter, or nothing when a delimiter the step needed was missing.
-QString valueBefore(const PageText &page, QStringView delimiter)
-{
-    return page.missed() ? QString() : page.textBefore(delimiter);
-}
-
 // Year, director, country, language and colour share a shape: after the marker, skip one or
 // two tags and take the text up to the next tag.
 QString valueAfterLink(PageText &page, QStringView marker)
 {
-    if (!page.contains(marker, Match::AnyCase))
+    if (!page.enterSection(marker))
         return {};
-    page.dropThrough(marker, Match::AnyCase);
-    page.clearMissed();
     page.dropThrough(u">");
     page.dropThrough(u">");
-    return valueBefore(page, u"<");
+    return page.valueBefore(u"<");
 }
 
 QString dropLastTwo(QString text)
@@ -46,19 +38,15 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
     v.originalTitle = OriginalTitleFromRow(row);
     PageText page(pageText);
 
-    if (page.contains(u"/YEARS", Match::AnyCase)) {
-        page.dropThrough(u"/YEARS", Match::AnyCase);
-        page.clearMissed();
+    if (page.enterSection(u"/YEARS")) {
         page.dropThrough(u">");
-        v.year = valueBefore(page, u"<");
+        v.year = page.valueBefore(u"<");
     }
 
-    if (page.contains(u"DIRECTED BY", Match::AnyCase)) {
-        page.dropThrough(u"DIRECTED BY", Match::AnyCase);
-        page.clearMissed();
+    if (page.enterSection(u"DIRECTED BY")) {
         page.dropThrough(u"A HREF", Match::AnyCase);
         page.dropThrough(u">");
-        v.director = valueBefore(page, u"<");
+        v.director = page.valueBefore(u"<");
     }
 
     // The genre links are read from a copy of the text up to the next line break tag; the
@@ -80,25 +68,19 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
         v.genre = dropLastTwo(genre);
     }
 
-    if (page.contains(u"TAGLINE", Match::AnyCase)) {
-        page.dropThrough(u"TAGLINE", Match::AnyCase);
-        page.clearMissed();
+    if (page.enterSection(u"TAGLINE")) {
         page.dropThrough(u">");
-        v.tagline = spaceTrimmed(valueBefore(page, u"<"));
+        v.tagline = spaceTrimmed(page.valueBefore(u"<"));
     }
 
-    if (page.contains(u"PLOT OUTLINE", Match::AnyCase)) {
-        page.dropThrough(u"PLOT OUTLINE", Match::AnyCase);
-        page.clearMissed();
+    if (page.enterSection(u"PLOT OUTLINE")) {
         page.dropThrough(u">");
-        v.plotOutline = spaceTrimmed(valueBefore(page, u"<"));
+        v.plotOutline = spaceTrimmed(page.valueBefore(u"<"));
     }
 
-    if (page.contains(u"USER RATING", Match::AnyCase)) {
-        page.dropThrough(u"USER RATING", Match::AnyCase);
-        page.clearMissed();
+    if (page.enterSection(u"USER RATING")) {
         page.dropPast(u"<B>", Match::AnyCase);
-        v.rating = valueBefore(page, u"/");
+        v.rating = page.valueBefore(u"/");
     }
 
     // Every later step reads only the text after the last actor link.
@@ -106,30 +88,26 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
         page.dropThrough(u"/NAME?", Match::AnyCase);
         page.clearMissed();
         page.dropThrough(u">");
-        const QString name = valueBefore(page, u"<");
+        const QString name = page.valueBefore(u"<");
         page.clearMissed();
         page.dropThrough(u"....");
         page.dropThrough(u">");
         page.dropThrough(u">");
-        const QString character = spaceTrimmed(valueBefore(page, u"<"));
+        const QString character = spaceTrimmed(page.valueBefore(u"<"));
         // Both parts are cleaned so that a "|", "\", "[" or "]" on the page can neither split
         // the stored record nor the cast item.
         v.cast.append(CleanField(name) + QStringLiteral(" [") + CleanField(character) + u']');
     }
 
-    if (page.contains(u"MPAA", Match::AnyCase)) {
-        page.dropThrough(u"MPAA", Match::AnyCase);
-        page.clearMissed();
+    if (page.enterSection(u"MPAA")) {
         page.dropThrough(u":");
         page.dropThrough(u">");
-        v.mpaa = spaceTrimmed(valueBefore(page, u"<"));
+        v.mpaa = spaceTrimmed(page.valueBefore(u"<"));
     }
 
-    if (page.contains(u"RUNTIME", Match::AnyCase)) {
-        page.dropThrough(u"RUNTIME", Match::AnyCase);
-        page.clearMissed();
+    if (page.enterSection(u"RUNTIME")) {
         page.dropThrough(u">");
-        v.length = spaceTrimmed(valueBefore(page, u"min"));
+        v.length = spaceTrimmed(page.valueBefore(u"min"));
     }
 
     v.country = valueAfterLink(page, u"COUNTRY");
@@ -137,11 +115,9 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
     v.color = valueAfterLink(page, u"COLOR");
 
     QString sound;
-    while (page.contains(u"SOUND-MIX", Match::AnyCase)) {
-        page.dropThrough(u"SOUND-MIX", Match::AnyCase);
-        page.clearMissed();
+    while (page.enterSection(u"SOUND-MIX")) {
         page.dropThrough(u">");
-        sound += valueBefore(page, u"<") + QStringLiteral(", ");
+        sound += page.valueBefore(u"<") + QStringLiteral(", ");
     }
     // The list always ends in ", ", also when its only name was empty.
     sound.chop(2);
