@@ -1,4 +1,5 @@
 #include "support/TempProgram.h"
+#include "support/ToolRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,20 +8,10 @@
 #include <QTest>
 
 namespace {
-struct Run
+using Run = ToolRun;
+ToolRun tool(const QStringList &args)
 {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run tool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(REELDEX_TOOL_PATH), args);
-    if (!p.waitForFinished(60000))
-        qFatal("reeldex-tool did not finish");
-    return { p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError() };
+    return runReeldexTool(args);
 }
 } // namespace
 

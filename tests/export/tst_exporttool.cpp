@@ -1,4 +1,5 @@
 #include "ExportTestData.h"
+#include "support/ToolRun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -8,20 +9,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Run
+// reeldex-tool export with these arguments.
+ToolRun tool(const QStringList &args)
 {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run tool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(REELDEX_TOOL_PATH), QStringList { u"export"_s } + args);
-    if (!p.waitForFinished(60000))
-        qFatal("reeldex-tool did not finish");
-    return { p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError() };
+    return runReeldexTool(QStringList { u"export"_s } + args);
 }
 
 } // namespace
@@ -45,7 +36,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, expected);
         TempProgram dir;
-        const Run r = tool({ ExportTestData::catalogue(), dir.path(u"out"_s), u"--kind"_s, kind });
+        const ToolRun r
+            = tool({ ExportTestData::catalogue(), dir.path(u"out"_s), u"--kind"_s, kind });
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QByteArray("Data exported (8 record)\n"));
         QCOMPARE(dir.read(u"out"_s), ExportTestData::expected(expected));
@@ -69,8 +61,8 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QByteArrayList, titles);
         TempProgram dir;
-        const Run r = tool(QStringList { ExportTestData::catalogue(), dir.path(u"out.txt"_s),
-                               u"--kind"_s, u"text"_s }
+        const ToolRun r = tool(QStringList { ExportTestData::catalogue(), dir.path(u"out.txt"_s),
+                                   u"--kind"_s, u"text"_s }
             + options);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, "Data exported (" + QByteArray::number(titles.size()) + " record)\n");
@@ -85,7 +77,7 @@ private slots:
     void htmlFontSize()
     {
         TempProgram dir;
-        const Run r = tool({ ExportTestData::catalogue(), dir.path(u"out.html"_s), u"--kind"_s,
+        const ToolRun r = tool({ ExportTestData::catalogue(), dir.path(u"out.html"_s), u"--kind"_s,
             u"html"_s, u"--font"_s, u"1"_s });
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(dir.read(u"out.html"_s).count("<font size=1>"), 8 * 5);
@@ -110,7 +102,7 @@ private slots:
         QFETCH(int, exitCode);
         TempProgram dir;
         dir.write(u"out"_s, "kept\r\n");
-        const Run r
+        const ToolRun r
             = tool(QStringList { ExportTestData::catalogue(), dir.path(u"out"_s) } + options);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY(!r.err.isEmpty());
@@ -122,7 +114,7 @@ private slots:
         TempProgram dir;
         dir.write(u"out"_s, "kept\r\n");
         QVERIFY(QFile::setPermissions(dir.path(u"out"_s), QFile::ReadOwner));
-        const Run r
+        const ToolRun r
             = tool({ ExportTestData::catalogue(), dir.path(u"out"_s), u"--kind"_s, u"text"_s });
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(dir.path(u"out"_s).toLocal8Bit()));

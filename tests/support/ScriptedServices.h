@@ -13,7 +13,7 @@ class ScriptedMessages final : public MessageService
 public:
     bool ShowMessage(const QString &text, QChar kind) override
     {
-        shown.append({text, kind});
+        shown.append({ text, kind });
         if (kind != u'Q')
             return false;
         return answers.isEmpty() ? false : answers.takeFirst();
@@ -37,12 +37,12 @@ class ScriptedFileDialogs final : public FileDialogService
 public:
     QString openFile(const QString &title, const QString &initialPath, const QString &) override
     {
-        asked.append({title, initialPath});
+        asked.append({ title, initialPath });
         return paths.isEmpty() ? QString() : paths.takeFirst();
     }
     QString saveFile(const QString &title, const QString &initialPath, const QString &) override
     {
-        asked.append({title, initialPath});
+        asked.append({ title, initialPath });
         return paths.isEmpty() ? QString() : paths.takeFirst();
     }
     QStringList paths;
@@ -66,7 +66,7 @@ class ScriptedProcess final : public ProcessService
 public:
     bool startDetached(const QString &program, const QStringList &arguments) override
     {
-        started.append({program, arguments});
+        started.append({ program, arguments });
         return result;
     }
     QList<QPair<QString, QStringList>> started;
@@ -91,7 +91,7 @@ class ScriptedScreen final : public ScreenService
 {
 public:
     QSize screenSize() const override { return size; }
-    QSize size{1280, 1024};
+    QSize size { 1280, 1024 };
 };
 
 class RecordingObserver final : public EngineObserver
@@ -112,5 +112,8 @@ struct ScriptedServices
     ScriptedProcess process;
     ScriptedRandom random;
     ScriptedScreen screen;
-    Services services() { return {&messages, &fileDialogs, &shell, &process, &random, &screen, nullptr}; }
+    Services services()
+    {
+        return { &messages, &fileDialogs, &shell, &process, &random, &screen, nullptr };
+    }
 };

@@ -1,5 +1,6 @@
 // Title and name page extraction: each step on the fragments it reads, whole fixture pages in
 // both markups, and pages that are broken, truncated or huge.
+#include "support/Fixtures.h"
 #include "web/NamePage.h"
 #include "web/PageNormalForm.h"
 #include "web/TitlePage.h"
@@ -13,10 +14,7 @@ namespace {
 
 QString fixturePage(const char *name)
 {
-    QFile file(QStringLiteral(REELDEX_FIXTURES "/web/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return RemoveCrLfPairs(PageTextFromFile(file.readAll()));
+    return RemoveCrLfPairs(PageTextFromFile(readFixture(u"web/"_s + QLatin1String(name))));
 }
 
 QString titleValue(const TitlePageValues &v, const QString &field)

@@ -1,6 +1,7 @@
 // Get Data in the main window end to end: the query, a confirmed result, the filled editor,
 // and the movie saved to the catalogue.
 #include "support/FixtureServer.h"
+#include "support/Fixtures.h"
 #include "support/ScriptedServices.h"
 #include "support/TempProgram.h"
 
@@ -25,14 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(REELDEX_FIXTURES "/web/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
-
 // The program with the real web client, talking to a fixture server.
 struct WebProgram
 {
@@ -49,9 +42,10 @@ struct WebProgram
     {
         if (!server.start())
             return false;
-        server.route("/Tsearch?Lantern+Keeper", FixtureServer::page(fixture("search_title.html")));
+        server.route(
+            "/Tsearch?Lantern+Keeper", FixtureServer::page(readFixture("web/search_title.html")));
         server.route("/Title?Lantern+Keeper,+The+(1987)",
-            FixtureServer::page(fixture("title_serialised.html")));
+            FixtureServer::page(readFixture("web/title_serialised.html")));
         state.programFolder = dir.folder();
         Services services = scripted.services();
         services.web = &web;

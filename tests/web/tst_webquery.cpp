@@ -1,5 +1,6 @@
 // The query window and Get Data over HTTP, against a fixture server on 127.0.0.1.
 #include "support/FixtureServer.h"
+#include "support/Fixtures.h"
 #include "support/ScriptedServices.h"
 
 #include "shell/AppState.h"
@@ -22,14 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(REELDEX_FIXTURES "/web/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
 
 const QString timeoutMessage = u"Error while getting data!\r\nPlease retry"_s;
 const QString failedMessage = u"Error while getting data, please retry!"_s;
@@ -141,11 +134,14 @@ void TestWebQuery::init()
     services.web = m_client;
     m_window = new Form_Internet(*m_state, services, m_server->base());
 
-    m_server->route("/Tsearch?Lantern+Keeper", FixtureServer::page(fixture("search_title.html")));
+    m_server->route(
+        "/Tsearch?Lantern+Keeper", FixtureServer::page(readFixture("web/search_title.html")));
     m_server->route("/Title?Lantern+Keeper,+The+(1987)",
-        FixtureServer::page(fixture("title_raw.html"), "text/html; charset=utf-8"));
-    m_server->route("/Nsearch?Quillfeather", FixtureServer::page(fixture("search_name.html")));
-    m_server->route("/Name?Quillfeather,+Hedda", FixtureServer::page(fixture("name_raw.html")));
+        FixtureServer::page(readFixture("web/title_raw.html"), "text/html; charset=utf-8"));
+    m_server->route(
+        "/Nsearch?Quillfeather", FixtureServer::page(readFixture("web/search_name.html")));
+    m_server->route(
+        "/Name?Quillfeather,+Hedda", FixtureServer::page(readFixture("web/name_raw.html")));
 }
 
 void TestWebQuery::cleanup()
@@ -200,9 +196,10 @@ void TestWebQuery::titleDirectHitByRedirectIsNotLoadedAgain()
 
 void TestWebQuery::nameDirectHitLoadsNamePage()
 {
-    m_server->route("/Nsearch?Hedda+Quillfeather", FixtureServer::page(fixture("name_raw.html")));
     m_server->route(
-        "/Name?Hedda+Quillfeather", FixtureServer::page(fixture("name_serialised.html")));
+        "/Nsearch?Hedda+Quillfeather", FixtureServer::page(readFixture("web/name_raw.html")));
+    m_server->route(
+        "/Name?Hedda+Quillfeather", FixtureServer::page(readFixture("web/name_serialised.html")));
     QSignalSpy read(&window(), &Form_Internet::namePageRead);
     QVERIFY(window().queryInternet(u"Hedda Quillfeather"_s, u"N"_s));
     QCOMPARE(rows(), QStringList { u"Hedda Quillfeather"_s });
@@ -258,9 +255,9 @@ void TestWebQuery::failedQuery_data()
     stall.stall = true;
     FixtureServer::Reply error = FixtureServer::page("<TITLE>Title Search</TITLE>");
     error.status = 500;
-    FixtureServer::Reply cut = FixtureServer::page(fixture("search_title.html"));
+    FixtureServer::Reply cut = FixtureServer::page(readFixture("web/search_title.html"));
     cut.closeMidPage = true;
-    FixtureServer::Reply slow = FixtureServer::page(fixture("search_title.html"));
+    FixtureServer::Reply slow = FixtureServer::page(readFixture("web/search_title.html"));
     slow.delayMs = 3000;
 
     // Failures that come at once must not wait for the time-out; a time-out this long would
@@ -316,7 +313,7 @@ void TestWebQuery::failedConfirmKeepsList()
 
 void TestWebQuery::secondQueryWhileBusyIsRefused()
 {
-    FixtureServer::Reply slow = FixtureServer::page(fixture("search_title.html"));
+    FixtureServer::Reply slow = FixtureServer::page(readFixture("web/search_title.html"));
     slow.delayMs = 400;
     m_server->route("/Tsearch?Slow", slow);
     bool secondQuery = true;

@@ -1,4 +1,7 @@
 // reeldex-tool extract-title, extract-name and results on saved pages.
+#include "support/Fixtures.h"
+#include "support/ToolRun.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,20 +21,13 @@ struct Run
 
 Run runTool(const QStringList &args)
 {
-    QProcess tool;
-    tool.start(QStringLiteral(REELDEX_TOOL_PATH), args);
-    Run run;
-    if (!tool.waitForFinished(60000))
-        return run;
-    run.exitCode = tool.exitCode();
-    run.json = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
-    run.err = tool.readAllStandardError();
-    return run;
+    const ToolRun tool = runReeldexTool(args);
+    return { tool.exitCode, QJsonDocument::fromJson(tool.out).object(), tool.err };
 }
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(REELDEX_FIXTURES "/web/") + QLatin1String(name);
+    return fixturePath(u"web/"_s + QLatin1String(name));
 }
 
 } // namespace

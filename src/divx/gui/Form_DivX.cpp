@@ -168,13 +168,7 @@ void Form_DivX::clearFields()
 
 void Form_DivX::showWindow()
 {
-    if (!m_placed) {
-        centreOnScreen(this, m_screen);
-        m_placed = true;
-    }
-    show();
-    raise();
-    activateWindow();
+    showAndRaise(this, m_placed, m_screen);
 }
 
 void Form_DivX::closeEvent(QCloseEvent *event)

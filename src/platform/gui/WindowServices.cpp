@@ -21,6 +21,17 @@ void centreOnScreen(QWidget *window, const ScreenService *screen)
         qMax(0, (area.width() - size.width()) / 2), qMax(0, (area.height() - size.height()) / 2));
 }
 
+void showAndRaise(QWidget *window, bool &placed, const ScreenService *screen)
+{
+    if (!placed) {
+        centreOnScreen(window, screen);
+        placed = true;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 MessageWindowService::MessageWindowService(AppState &state, ScreenService *screen)
     : m_state(state)
     , m_screen(screen)

@@ -55,3 +55,7 @@ public:
 
 // Places a window in the middle of the screen the service reports.
 void centreOnScreen(QWidget *window, const ScreenService *screen);
+
+// Shows a window that is hidden rather than closed and brings it to the front; the first time
+// (`placed` still false) it is centred, later it comes back where the user left it.
+void showAndRaise(QWidget *window, bool &placed, const ScreenService *screen);

@@ -156,13 +156,7 @@ void Form_Config::fill()
 void Form_Config::open()
 {
     fill();
-    if (!m_placed) {
-        centreOnScreen(this, m_screen);
-        m_placed = true;
-    }
-    show();
-    raise();
-    activateWindow();
+    showAndRaise(this, m_placed, m_screen);
 }
 
 void Form_Config::accept()
