@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <cmath>
 #include <functional>
@@ -104,16 +105,10 @@ void cassette(QPainter &p)
 
 void filmFile(QPainter &p)
 {
-    QPainterPath page;
-    page.moveTo(6, 2);
-    page.lineTo(21, 2);
-    page.lineTo(27, 8);
-    page.lineTo(27, 30);
-    page.lineTo(6, 30);
-    page.closeSubpath();
+    const QPolygonF page { { 6, 2 }, { 21, 2 }, { 27, 8 }, { 27, 30 }, { 6, 30 } };
     p.setPen(QPen(QColor(60, 70, 90), 1.2));
     p.setBrush(QColor(236, 242, 252));
-    p.drawPath(page);
+    p.drawPolygon(page);
     p.setBrush(QColor(40, 110, 200));
     p.setPen(Qt::NoPen);
     p.drawRect(QRectF(8, 11, 17, 11));
@@ -173,16 +168,10 @@ void check(QPainter &p, const QColor &color)
 
 void document(QPainter &p, const QColor &paper)
 {
-    QPainterPath page;
-    page.moveTo(6, 2);
-    page.lineTo(20, 2);
-    page.lineTo(26, 8);
-    page.lineTo(26, 30);
-    page.lineTo(6, 30);
-    page.closeSubpath();
+    const QPolygonF page { { 6, 2 }, { 20, 2 }, { 26, 8 }, { 26, 30 }, { 6, 30 } };
     p.setPen(QPen(QColor(80, 86, 100), 1.2));
     p.setBrush(paper);
-    p.drawPath(page);
+    p.drawPolygon(page);
     p.setPen(QPen(QColor(150, 156, 170), 1.2));
     for (int y = 12; y <= 24; y += 4)
         p.drawLine(QPointF(10, y), QPointF(22, y));
@@ -208,23 +197,11 @@ void folder(QPainter &p)
 {
     p.setPen(QPen(QColor(150, 110, 20), 1.2));
     p.setBrush(QColor(240, 196, 80));
-    QPainterPath back;
-    back.moveTo(2, 8);
-    back.lineTo(12, 8);
-    back.lineTo(15, 11);
-    back.lineTo(30, 11);
-    back.lineTo(30, 27);
-    back.lineTo(2, 27);
-    back.closeSubpath();
-    p.drawPath(back);
+    const QPolygonF back { { 2, 8 }, { 12, 8 }, { 15, 11 }, { 30, 11 }, { 30, 27 }, { 2, 27 } };
+    p.drawPolygon(back);
     p.setBrush(QColor(252, 218, 120));
-    QPainterPath front;
-    front.moveTo(2, 27);
-    front.lineTo(6, 15);
-    front.lineTo(32, 15);
-    front.lineTo(30, 27);
-    front.closeSubpath();
-    p.drawPath(front);
+    const QPolygonF front { { 2, 27 }, { 6, 15 }, { 32, 15 }, { 30, 27 } };
+    p.drawPolygon(front);
 }
 
 void gear(QPainter &p)
@@ -269,14 +246,11 @@ void picture(QPainter &p, const QRectF &r, qreal pen)
     p.drawRect(r);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(60, 150, 70));
-    QPainterPath hill;
-    hill.moveTo(r.left(), r.bottom());
-    hill.lineTo(r.left() + r.width() * 0.35, r.top() + r.height() * 0.45);
-    hill.lineTo(r.left() + r.width() * 0.6, r.top() + r.height() * 0.75);
-    hill.lineTo(r.left() + r.width() * 0.75, r.top() + r.height() * 0.55);
-    hill.lineTo(r.right(), r.bottom());
-    hill.closeSubpath();
-    p.drawPath(hill);
+    const QPolygonF hill { { r.left(), r.bottom() },
+        { r.left() + r.width() * 0.35, r.top() + r.height() * 0.45 },
+        { r.left() + r.width() * 0.6, r.top() + r.height() * 0.75 },
+        { r.left() + r.width() * 0.75, r.top() + r.height() * 0.55 }, { r.right(), r.bottom() } };
+    p.drawPolygon(hill);
     p.setBrush(QColor(250, 200, 40));
     p.drawEllipse(QPointF(r.left() + r.width() * 0.75, r.top() + r.height() * 0.28),
         r.width() * 0.09, r.width() * 0.09);
@@ -318,14 +292,8 @@ void hand(QPainter &p)
     // A tag on a string: the copy is lent.
     p.setPen(QPen(QColor(120, 80, 20), 1.2));
     p.setBrush(QColor(246, 206, 120));
-    QPainterPath tag;
-    tag.moveTo(12, 4);
-    tag.lineTo(28, 4);
-    tag.lineTo(28, 22);
-    tag.lineTo(12, 22);
-    tag.lineTo(5, 13);
-    tag.closeSubpath();
-    p.drawPath(tag);
+    const QPolygonF tag { { 12, 4 }, { 28, 4 }, { 28, 22 }, { 12, 22 }, { 5, 13 } };
+    p.drawPolygon(tag);
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(10, 11, 4, 4));
     p.setPen(QPen(QColor(120, 80, 20), 1.4));
@@ -436,17 +404,13 @@ QIcon commandIcon(const QString &role)
 QIcon alertIcon()
 {
     return drawn([](QPainter &p) {
-        QPainterPath tri;
-        tri.moveTo(16, 2);
-        tri.lineTo(31, 29);
-        tri.lineTo(1, 29);
-        tri.closeSubpath();
+        const QPolygonF tri { { 16, 2 }, { 31, 29 }, { 1, 29 } };
         QLinearGradient g(0, 2, 0, 29);
         g.setColorAt(0, QColor(255, 222, 90));
         g.setColorAt(1, QColor(240, 170, 20));
         p.setPen(QPen(QColor(160, 100, 10), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(g);
-        p.drawPath(tri);
+        p.drawPolygon(tri);
         p.setPen(QPen(QColor(40, 30, 10), 3.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(16, 11), QPointF(16, 19.5));
         p.drawPoint(QPointF(16, 24.5));
