@@ -58,8 +58,11 @@ public:
 
     RecordOutput &put(QByteArrayView bytes)
     {
-        memcpy(m_at, bytes.data(), size_t(bytes.size()));
-        m_at += bytes.size();
+        // An empty field may have no data pointer at all.
+        if (!bytes.isEmpty()) {
+            memcpy(m_at, bytes.data(), size_t(bytes.size()));
+            m_at += bytes.size();
+        }
         return *this;
     }
     RecordOutput &put(char c)
@@ -141,10 +144,10 @@ MovieFieldBytes splitMovieLine(QByteArrayView line)
     MovieFieldBytes fields;
     qsizetype start = 0;
     for (size_t i = 0; i < fields.size(); ++i) {
-        const void *bar = memchr(line.data() + start, '|', size_t(line.size() - start));
-        const qsizetype end = bar ? static_cast<const char *>(bar) - line.data() : line.size();
+        const qsizetype bar = line.indexOf('|', start);
+        const qsizetype end = bar < 0 ? line.size() : bar;
         fields[i] = line.sliced(start, end - start);
-        if (!bar)
+        if (bar < 0)
             break;
         start = end + 1;
     }
