@@ -1,11 +1,12 @@
 // The catalogue reader: a catalogue file of any content is listed as the movie tree and the
-// name list, searched, and its records split.
+// name list, searched, exported, and its records split.
 #include "FuzzInput.h"
 
 #include "catalogue/ListBuilding.h"
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
 #include "engine/FileIO.h"
+#include "export/ExportRun.h"
 #include "people/PersonRecord.h"
 #include "shell/AppState.h"
 
@@ -42,6 +43,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             = db.Search(path, movieSearchText(key.support, key.title), QStringLiteral("0,1"));
         Fuzz::check(found.ok(), "search failed", found.error());
     }
+    // The listed movies export in every kind. An entry that begins with a character other than
+    // a space has a support, so its record is always found in the file it was listed from.
+    ExportRequest request;
+    request.cataloguePath = path;
+    qsizetype named = 0;
+    for (const ListEntry &entry : tree.value()) {
+        request.entries.append(entry.text);
+        if (!entry.text.startsWith(u' '))
+            ++named;
+    }
+    for (ExportKind kind : { ExportKind::PlainText, ExportKind::Html, ExportKind::Xml }) {
+        request.kind = kind;
+        auto exported = RunExport(request);
+        Fuzz::check(exported.ok(), "the export failed", exported.error());
+        Fuzz::check(exported->listed == tree->size() && exported->found <= exported->listed
+                && exported->found >= named,
+            "the export lost a listed movie");
+        Fuzz::check(kind != ExportKind::Xml || exported->bytes.endsWith("</xml>\r\n"),
+            "the XML export is not closed");
+    }
+
     state.MovieFilterText = QStringLiteral("a");
     state.MovieFilterField = 3;
     (void)RefreshMovieTree(db, state);
