@@ -5,58 +5,27 @@
 namespace {
 
 // Characters of the bytes 0x80-0x9F; the five the code page leaves undefined keep their value.
+// clang-format off
 constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC,
-    0x0081,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0x008D,
-    0x017D,
-    0x008F,
-    0x0090,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0x009D,
-    0x017E,
-    0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+// clang-format on
 
 } // namespace
 
 namespace CodePage {
 
-QChar *toUnicode(QByteArrayView bytes, QChar *out)
+QString toUnicode(QByteArrayView bytes)
 {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         *out++ = QChar((b >= 0x80 && b < 0xA0) ? HighControls[b - 0x80] : char16_t(b));
     }
-    return out;
-}
-
-QString toUnicode(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    toUnicode(bytes, text.data());
     return text;
 }
 

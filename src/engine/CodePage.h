@@ -11,8 +11,6 @@
 namespace CodePage {
 
 QString toUnicode(QByteArrayView bytes);
-// Decodes into `out`, which has room for bytes.size() characters; returns the end.
-QChar *toUnicode(QByteArrayView bytes, QChar *out);
 
 // Characters the code page cannot hold are written as "?".
 QByteArray fromUnicode(QStringView text);
