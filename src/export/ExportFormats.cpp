@@ -154,15 +154,10 @@ MovieFieldBytes splitMovieLine(QByteArrayView line)
     return fields;
 }
 
-void appendEscaped(QByteArray &out, QByteArrayView text)
-{
-    RecordOutput(out, 6 * text.size()).escaped(text);
-}
-
 QByteArray EscapeMarkup(QByteArrayView text)
 {
     QByteArray out;
-    appendEscaped(out, text);
+    RecordOutput(out, 6 * text.size()).escaped(text);
     return out;
 }
 

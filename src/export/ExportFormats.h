@@ -22,9 +22,8 @@ QString exportSiteAddressShort();
 using MovieFieldBytes = std::array<QByteArrayView, MovieField::Count>;
 MovieFieldBytes splitMovieLine(QByteArrayView line);
 
-// Appends `text` with "&", "<", ">" and the double quote replaced by their entities, each
-// character at most once.
-void appendEscaped(QByteArray &out, QByteArrayView text);
+// `text` with "&", "<", ">" and the double quote replaced by their entities, each character
+// at most once.
 QByteArray EscapeMarkup(QByteArrayView text);
 
 // The font tag written before every HTML value: "<font size=" + the last character of the
