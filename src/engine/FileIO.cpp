@@ -48,6 +48,18 @@ bool writeFully(int fd, const char *data, qsizetype size)
     return true;
 }
 
+// One read() (or pread() at `offset` when it is not negative), repeated when a signal
+// interrupts it.
+ssize_t readSome(int fd, char *buffer, qsizetype size, off_t offset = -1)
+{
+    for (;;) {
+        const ssize_t n = offset < 0 ? ::read(fd, buffer, size_t(size))
+                                     : ::pread(fd, buffer, size_t(size), offset);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 void syncFolder(const QString &path)
 {
     QString folder = Paths::folderOf(path);
@@ -134,10 +146,8 @@ Result<QByteArray> readAll(const QString &path)
     for (;;) {
         if (filled == data.size())
             data.resize(data.size() * 2);
-        const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        const ssize_t n = readSome(fd, data.data() + filled, data.size() - filled);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             const QString reason = lastSystemError();
             ::close(fd);
             return Status::failure(describeError(QStringLiteral("Cannot read"), path, reason));
@@ -295,9 +305,7 @@ Status copyOver(const SourceFile &source, const QString &to, Durability durabili
         QByteArray block(BlockSize, Qt::Uninitialized);
         char *buffer = block.data();
         for (;;) {
-            const ssize_t n = ::pread(in, buffer, size_t(BlockSize), offset);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = readSome(in, buffer, BlockSize, offset);
             if (n < 0) {
                 readError = describeError(QStringLiteral("Cannot read"), from, lastSystemError());
                 return false;
@@ -377,19 +385,15 @@ bool LineReader::refill()
     }
     if (m_end == m_buffer.size())
         m_buffer.resize(m_buffer.size() * 2);
-    for (;;) {
-        const ssize_t n = ::read(m_fd, m_buffer.data() + m_end, size_t(m_buffer.size() - m_end));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            m_error = describeError(QStringLiteral("Cannot read"), m_path, lastSystemError());
-            return false;
-        }
-        if (n == 0)
-            m_eof = true;
-        m_end += n;
-        return n > 0;
+    const ssize_t n = readSome(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (n < 0) {
+        m_error = describeError(QStringLiteral("Cannot read"), m_path, lastSystemError());
+        return false;
     }
+    if (n == 0)
+        m_eof = true;
+    m_end += n;
+    return n > 0;
 }
 
 bool LineReader::next(QByteArrayView &line)
