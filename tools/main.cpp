@@ -20,18 +20,18 @@ std::map<std::string, Entry> &registry()
     return commands;
 }
 
-void printUsage(QTextStream &err)
+void printUsage(QTextStream &stream)
 {
-    err << "usage: reeldex-tool COMMAND ...\n";
+    stream << "usage: reeldex-tool COMMAND ...\n";
     for (const auto &[name, entry] : registry())
-        err << "  " << QString::fromStdString(entry.usage) << '\n';
+        stream << "  " << QString::fromStdString(entry.usage) << '\n';
 }
 
 } // namespace
 
 ToolCommand::ToolCommand(const char *name, const char *usage, ToolRun run)
 {
-    registry()[name] = Entry{usage, std::move(run)};
+    registry()[name] = Entry { usage, std::move(run) };
 }
 
 QString takeOption(QStringList &args, const QString &name)
@@ -40,7 +40,7 @@ QString takeOption(QStringList &args, const QString &name)
     if (i < 0)
         return {};
     if (i + 1 >= args.size())
-        throw UsageError{name + QStringLiteral(" needs a value")};
+        throw UsageError { name + QStringLiteral(" needs a value") };
     const QString value = args[i + 1];
     args.remove(i, 2);
     return value;
@@ -55,10 +55,10 @@ void expectPositional(const QStringList &args, int count, const char *what)
 {
     for (const QString &a : args) {
         if (a.startsWith(QStringLiteral("--")))
-            throw UsageError{QStringLiteral("unknown option ") + a};
+            throw UsageError { QStringLiteral("unknown option ") + a };
     }
     if (args.size() != count)
-        throw UsageError{QStringLiteral("expected ") + QString::fromLatin1(what)};
+        throw UsageError { QStringLiteral("expected ") + QString::fromLatin1(what) };
 }
 
 int main(int argc, char **argv)
@@ -71,13 +71,23 @@ int main(int argc, char **argv)
         printUsage(err);
         return 2;
     }
+    if (args.first() == u"--help" || args.first() == u"-h") {
+        printUsage(out);
+        out << "Exit status: 0 done, 1 refused or not found, 2 usage error.\n";
+        return 0;
+    }
+    if (args.first() == u"--version") {
+        out << "reeldex-tool " << REELDEX_VERSION_MAJOR << '.' << REELDEX_VERSION_MINOR
+            << " (build " << REELDEX_VERSION_REVISION << ")\n";
+        return 0;
+    }
     const std::string name = args.takeFirst().toStdString();
     auto it = registry().find(name);
     if (it == registry().end()) {
         err << "reeldex-tool: unknown command " << QString::fromStdString(name) << '\n';
         return 2;
     }
-    ToolIo io{out, err};
+    ToolIo io { out, err };
     try {
         return it->second.run(args, io);
     } catch (const UsageError &e) {

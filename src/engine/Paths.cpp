@@ -45,7 +45,11 @@ QString programFolder()
 {
     const QString exeFolder = QCoreApplication::applicationDirPath();
     const QFileInfo info(exeFolder);
-    if (!exeFolder.isEmpty() && info.isDir() && info.isWritable())
+    // An installed copy (bin/ beside share/applications/ holding its desktop entry) keeps its
+    // files in the user's data folder even where the user may write into bin/ (root).
+    const bool installed = QFileInfo::exists(
+        exeFolder + QStringLiteral("/../share/applications/" REELDEX_APP_ID ".desktop"));
+    if (!installed && !exeFolder.isEmpty() && info.isDir() && info.isWritable())
         return withTrailingSeparator(exeFolder);
     QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (data.isEmpty())

@@ -25,8 +25,8 @@ QString folderOf(const QString &path);
 // last "." counts, never one in a folder name.
 QString sibling(const QString &path, const QString &extension);
 
-// The program's folder: the folder of the executable when it is writable, otherwise the
-// per-user data folder (created when missing).
+// The program's folder: the folder of the executable when it is writable and not an
+// installed copy's, otherwise the per-user data folder (created when missing).
 QString programFolder();
 
 } // namespace Paths

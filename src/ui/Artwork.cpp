@@ -417,6 +417,44 @@ QIcon alertIcon()
     });
 }
 
+QIcon applicationIcon()
+{
+    return drawn([](QPainter &p) {
+        QLinearGradient tile(QPointF(0, 0), QPointF(32, 32));
+        tile.setColorAt(0, QColor(34, 52, 88));
+        tile.setColorAt(1, QColor(58, 94, 156));
+        p.setPen(Qt::NoPen);
+        p.setBrush(tile);
+        p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+
+        // The reel: a silver disc with five windows around the hub.
+        QRadialGradient metal(QPointF(13, 12), 16);
+        metal.setColorAt(0, QColor(248, 249, 252));
+        metal.setColorAt(1, QColor(176, 184, 198));
+        p.setBrush(metal);
+        p.setPen(QPen(QColor(24, 32, 52), 0.8));
+        const QPointF centre(16, 15);
+        p.drawEllipse(centre, 11, 11);
+        p.setBrush(QColor(44, 66, 110));
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 5; ++i) {
+            const qreal angle = (i * 72.0 - 90.0) * M_PI / 180.0;
+            p.drawEllipse(centre + QPointF(6.2 * std::cos(angle), 6.2 * std::sin(angle)), 2.8, 2.8);
+        }
+        p.setBrush(QColor(200, 40, 40));
+        p.drawEllipse(centre, 2.2, 2.2);
+
+        // Film running off the reel to the bottom edge.
+        p.setBrush(QColor(20, 22, 28));
+        p.drawRect(QRectF(16, 24.5, 14, 4.5));
+        p.setBrush(QColor(235, 235, 240));
+        for (int i = 0; i < 4; ++i)
+            p.drawRect(QRectF(17.5 + i * 3.2, 25.3, 1.6, 1.0));
+        for (int i = 0; i < 4; ++i)
+            p.drawRect(QRectF(17.5 + i * 3.2, 27.3, 1.6, 1.0));
+    });
+}
+
 QPixmap titlePicture(const QSize &size, qreal devicePixelRatio)
 {
     QPixmap pm(size * devicePixelRatio);

@@ -16,6 +16,9 @@ QIcon supportIcon(const QString &key);
 // "lend", "remove", "ok", "cancel", "all", "microdvd". Unknown roles give a plain square.
 QIcon commandIcon(const QString &role);
 
+// The program's own icon: a film reel on a dark blue tile (window icon and desktop icon).
+QIcon applicationIcon();
+
 // The alert picture of the message window.
 QIcon alertIcon();
 

@@ -4,6 +4,7 @@
 #include "catalogue/gui/MovieTreeModel.h"
 #include "divx/gui/Form_DivX.h"
 #include "engine/Class_myDB.h"
+#include "engine/FileIO.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
@@ -118,7 +119,7 @@ Form_Main::Form_Main(AppState &state, Class_myDB &db, Services services, QWidget
 {
     setObjectName(QStringLiteral("Form_Main"));
     setWindowTitle(Version::caption());
-    setWindowIcon(Artwork::supportIcon(QStringLiteral("DVD")));
+    setWindowIcon(Artwork::applicationIcon());
     buildWindow();
     m_statusObserver = std::make_unique<StatusObserver>(m_status);
     m_db.setObserver(m_statusObserver.get());
@@ -460,12 +461,16 @@ QWidget *Form_Main::buildCommandBar()
     return bar;
 }
 
-void Form_Main::start()
+void Form_Main::start(const QString &catalogue)
 {
     // The window's size is fixed (setFixedSize), so the user can move and minimise it only.
     centreOnScreen(this, m_services.screen);
     setWindowTitle(Version::caption());
     LoadSettings(m_state);
+    const bool catalogueNamed = !catalogue.isEmpty();
+    const bool catalogueFound = catalogueNamed && FileIO::exists(catalogue);
+    if (catalogueFound)
+        m_state.MovieCataloguePath = catalogue;
     // The catalogues are opened for their backups now, so the backups hold what they hold at
     // start-up; the copying, tens of megabytes for a large collection, goes on while the
     // tree fills.
@@ -481,6 +486,13 @@ void Form_Main::start()
     if (m_services.random)
         m_services.random->seed(quint32(QTime::currentTime().msecsSinceStartOfDay()));
     show();
+    if (catalogueFound) {
+        const Status saved = SaveSettings(m_state);
+        if (!saved.ok())
+            inform(saved.error());
+    } else if (catalogueNamed) {
+        inform(QStringLiteral("DB not found!"));
+    }
 }
 
 void Form_Main::waitForBackup()

@@ -37,8 +37,10 @@ public:
 
     // The start-up: centre, caption, settings, catalogue preparation, tree, flags, random seed,
     // then the window is shown. The catalogues' backups are copied on another thread meanwhile;
-    // a failure is shown once it is known.
-    void start();
+    // a failure is shown once it is known. A `catalogue` named on the command line is taken
+    // into use as Open DB would take it: remembered in the settings, "DB not found!" when
+    // no such file exists (the last catalogue stays open then).
+    void start(const QString &catalogue = {});
     // Waits until the start-up backups are made and shows their failure, if any.
     void waitForBackup();
 

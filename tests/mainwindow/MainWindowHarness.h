@@ -39,11 +39,11 @@ struct Program
     Class_myDB db;
     std::unique_ptr<Form_Main> form;
 
-    Form_Main &start()
+    Form_Main &start(const QString &catalogue = {})
     {
         state.programFolder = dir.folder();
         form = std::make_unique<Form_Main>(state, db, scripted.services());
-        form->start();
+        form->start(catalogue);
         form->waitForBackup();
         return *form;
     }
