@@ -3,6 +3,7 @@
 #include "engine/Paths.h"
 #include "shell/AppState.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,13 +56,62 @@ QString coverFolder(const AppState &state, CoverGroup group)
     return {};
 }
 
-std::array<QString, PictureGeometry::CoverBoxCount> findCovers(const AppState &state,
-    CoverGroup group, const QString &title, const QString &originalTitle, const FileTest &isFile)
+namespace {
+
+// The files of a cover folder, read once per look-up and only when a cover is not found under
+// its exact name, to match extensions in any case (file names on Linux are case-sensitive).
+class CoverFolder
+{
+public:
+    explicit CoverFolder(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+
+    // `base` + "-front.jpg" as written, else `base` + "-front" + any case of ".jpg" or ".jpeg";
+    // empty when there is none.
+    QString find(const QString &name) const
+    {
+        if (const QString exact = m_folder + name; QFileInfo(exact).isFile())
+            return exact;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QStringView base = QStringView(name).left(dot + 1);
+        for (const QString &file : files()) {
+            if (!file.startsWith(base))
+                continue;
+            const QStringView extension = QStringView(file).sliced(base.size());
+            if (extension.compare(u"jpg", Qt::CaseInsensitive) == 0
+                || extension.compare(u"jpeg", Qt::CaseInsensitive) == 0) {
+                if (const QString path = m_folder + file; QFileInfo(path).isFile())
+                    return path;
+            }
+        }
+        return {};
+    }
+
+private:
+    const QStringList &files() const
+    {
+        if (!m_listed) {
+            m_files = QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            m_listed = true;
+        }
+        return m_files;
+    }
+
+    QString m_folder;
+    mutable QStringList m_files;
+    mutable bool m_listed = false;
+};
+
+} // namespace
+
+std::array<QString, PictureGeometry::CoverBoxCount> findCovers(
+    const AppState &state, CoverGroup group, const QString &title, const QString &originalTitle)
 {
     using namespace PictureGeometry;
-    const FileTest test
-        = isFile ? isFile : [](const QString &path) { return QFileInfo(path).isFile(); };
     const QString folder = coverFolder(state, group);
+    const CoverFolder files(folder);
     const QString t = titleStem(title);
     const QString o = titleStem(originalTitle);
 
@@ -70,10 +120,10 @@ std::array<QString, PictureGeometry::CoverBoxCount> findCovers(const AppState &s
     // an empty original title is not tried (it would match a file named just by the suffix).
     auto pick = [&](const QString &suffix, bool withOriginal, const char *placeholder) {
         if (!folder.isEmpty()) {
-            if (const QString p = folder + t + suffix; test(p))
+            if (const QString p = files.find(t + suffix); !p.isEmpty())
                 return p;
             if (withOriginal && !o.isEmpty()) {
-                if (const QString p = folder + o + suffix; test(p))
+                if (const QString p = files.find(o + suffix); !p.isEmpty())
                     return p;
             }
         }

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 struct AppState;
@@ -39,11 +38,10 @@ QString coverFolder(const AppState &state, PictureGeometry::CoverGroup group);
 // The file shown in each box of the group's layout (empty for a box the group does not show):
 // the first candidate that is an existing file, the placeholder otherwise. The title's stem is
 // tried before the original title's, except for the disc of a DVD, which has no fallback.
-// `isFile` tests a path (a real file test unless a test scripts it).
-using FileTest = std::function<bool(const QString &path)>;
+// A candidate is "<stem>-front.jpg" as written; when no such file exists, a file of the same
+// name whose extension is ".jpg" or ".jpeg" in any case ("-front.JPG", "-front.jpeg") counts.
 std::array<QString, PictureGeometry::CoverBoxCount> findCovers(const AppState &state,
-    PictureGeometry::CoverGroup group, const QString &title, const QString &originalTitle,
-    const FileTest &isFile = {});
+    PictureGeometry::CoverGroup group, const QString &title, const QString &originalTitle);
 
 } // namespace CoverLookup
 

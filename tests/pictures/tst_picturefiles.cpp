@@ -116,6 +116,21 @@ void TestPictureFiles::findCovers_data()
         << u"DVD"_qs << u"Z"_qs << QString()
         << QStringList { u"dvd/Z-front.jpg/"_qs, u"dvd/-front.jpg"_qs }
         << QStringList { u"@IMG_FrontDVD.gif"_qs, {}, u"@IMG_CD.gif"_qs, {} };
+    // The extension may be written in any case, and ".jpeg" counts as ".jpg"; the exact name
+    // wins, and the rest of the name still has to match as written.
+    QTest::newRow("extension in any case")
+        << u"DivX"_qs << u"Q"_qs << QString()
+        << QStringList { u"divx/Q-front.JPG"_qs, u"divx/Q-back.jpeg"_qs, u"divx/Q-cd.JpEg"_qs,
+               u"divx/Q-CD2.jpg"_qs, u"divx/Q-cd2.png"_qs }
+        << QStringList { u"divx/Q-front.JPG"_qs, u"divx/Q-back.jpeg"_qs, u"divx/Q-cd.JpEg"_qs,
+               u"@IMG_CD.gif"_qs };
+    QTest::newRow("exact name before other cases")
+        << u"VHS"_qs << u"R"_qs << QString()
+        << QStringList { u"vhs/R-front.JPEG"_qs, u"vhs/R-front.jpg"_qs }
+        << QStringList { u"vhs/R-front.jpg"_qs, {}, {}, {} };
+    QTest::newRow("original title with upper-case extension")
+        << u"DVD"_qs << u"S"_qs << u"T"_qs << QStringList { u"dvd/T-front.JPG"_qs }
+        << QStringList { u"dvd/T-front.JPG"_qs, {}, u"@IMG_CD.gif"_qs, {} };
 }
 
 void TestPictureFiles::findCovers()
