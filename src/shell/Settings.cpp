@@ -21,39 +21,40 @@ struct Key
 
 const std::array<Key, 12> &keys()
 {
-    static const std::array<Key, 12> table{{
-            {u"DVD:", Kind::Folder, &AppState::DVDCoversDir},
-            {u"VHS:", Kind::Folder, &AppState::VHSCoversDir},
-            {u"DIVX:", Kind::Folder, &AppState::DivXCoversDir},
-            {u"PIC:", Kind::Folder, &AppState::ActorPicturesDir},
-            {u"MOVIE:", Kind::Folder, &AppState::MoviePicturesDir},
-            {u"SHOW:", Kind::Text, &AppState::PictureProgram},
-            {u"TIMEOUT:", Kind::Timeout, nullptr},
-            {u"SHOWER:", Kind::Viewer, nullptr},
-            {u"MICRODVDINI:", Kind::Folder, &AppState::MicroDVDIniDir},
-            {u"CD1:", Kind::Text, &AppState::PrimaryCDDrive},
-            {u"CD2:", Kind::Text, &AppState::SecondaryCDDrive},
-            {u"LASTDB:", Kind::Text, &AppState::MovieCataloguePath},
-    }};
+    static const std::array<Key, 12> table { {
+        { u"DVD:", Kind::Folder, &AppState::DVDCoversDir },
+        { u"VHS:", Kind::Folder, &AppState::VHSCoversDir },
+        { u"DIVX:", Kind::Folder, &AppState::DivXCoversDir },
+        { u"PIC:", Kind::Folder, &AppState::ActorPicturesDir },
+        { u"MOVIE:", Kind::Folder, &AppState::MoviePicturesDir },
+        { u"SHOW:", Kind::Text, &AppState::PictureProgram },
+        { u"TIMEOUT:", Kind::Timeout, nullptr },
+        { u"SHOWER:", Kind::Viewer, nullptr },
+        { u"MICRODVDINI:", Kind::Folder, &AppState::MicroDVDIniDir },
+        { u"CD1:", Kind::Text, &AppState::PrimaryCDDrive },
+        { u"CD2:", Kind::Text, &AppState::SecondaryCDDrive },
+        { u"LASTDB:", Kind::Text, &AppState::MovieCataloguePath },
+    } };
     return table;
 }
 
-// The whole number a text begins with; 0 when it begins with none, capped to stay an int.
-int leadingNumber(QStringView text)
+} // namespace
+
+int LeadingNumber(QStringView text)
 {
     qint64 value = 0;
     qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';
         ++i;
     }
     for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i)
-        value = std::min<qint64>(value * 10 + (text[i].unicode() - u'0'), 1'000'000'000);
+        value = std::min<qint64>(value * 10 + (text[i].unicode() - u'0'), MaxLeadingNumber);
     return int(negative ? -value : value);
 }
-
-} // namespace
 
 void applySettingsLines(AppState &state, const QStringList &lines)
 {
@@ -65,13 +66,14 @@ void applySettingsLines(AppState &state, const QStringList &lines)
             const QString value = line.mid(key.name.size());
             switch (key.kind) {
             case Kind::Folder:
-                state.*key.text = value.endsWith(Paths::Separator) ? value : value + Paths::Separator;
+                state.*key.text
+                    = value.endsWith(Paths::Separator) ? value : value + Paths::Separator;
                 break;
             case Kind::Text:
                 state.*key.text = value;
                 break;
             case Kind::Timeout:
-                state.WebTimeout = leadingNumber(value);
+                state.WebTimeout = LeadingNumber(value);
                 break;
             case Kind::Viewer:
                 state.UseInternalViewer = line.endsWith(QStringLiteral("INT"));
@@ -92,25 +94,21 @@ void LoadSettings(AppState &state)
     if (state.WebTimeout <= 0)
         state.WebTimeout = 60;
     if (state.MovieCataloguePath.isEmpty() || !FileIO::exists(state.MovieCataloguePath))
-        state.MovieCataloguePath = Paths::join(state.programFolder, QString::fromLatin1(DefaultMovieCatalogue));
+        state.MovieCataloguePath
+            = Paths::join(state.programFolder, QString::fromLatin1(DefaultMovieCatalogue));
     state.CastCataloguePath = Paths::join(state.programFolder, QString::fromLatin1(CastCatalogue));
 }
 
 QString settingsText(const AppState &state)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return u"DVD:" + state.DVDCoversDir + crlf
-            + u"VHS:" + state.VHSCoversDir + crlf
-            + u"DIVX:" + state.DivXCoversDir + crlf
-            + u"PIC:" + state.ActorPicturesDir + crlf
-            + u"MOVIE:" + state.MoviePicturesDir + crlf
-            + u"TIMEOUT:" + QString::number(state.WebTimeout) + crlf
-            + u"SHOW:" + state.PictureProgram + crlf
-            + (state.UseInternalViewer ? u"SHOWER:INT" : u"SHOWER:EXT") + crlf
-            + u"MICRODVDINI:" + state.MicroDVDIniDir + crlf
-            + u"CD1:" + state.PrimaryCDDrive + crlf
-            + u"CD2:" + state.SecondaryCDDrive + crlf
-            + u"LASTDB:" + state.MovieCataloguePath + crlf;
+    return u"DVD:" + state.DVDCoversDir + crlf + u"VHS:" + state.VHSCoversDir + crlf + u"DIVX:"
+        + state.DivXCoversDir + crlf + u"PIC:" + state.ActorPicturesDir + crlf + u"MOVIE:"
+        + state.MoviePicturesDir + crlf + u"TIMEOUT:" + QString::number(state.WebTimeout) + crlf
+        + u"SHOW:" + state.PictureProgram + crlf
+        + (state.UseInternalViewer ? u"SHOWER:INT" : u"SHOWER:EXT") + crlf + u"MICRODVDINI:"
+        + state.MicroDVDIniDir + crlf + u"CD1:" + state.PrimaryCDDrive + crlf + u"CD2:"
+        + state.SecondaryCDDrive + crlf + u"LASTDB:" + state.MovieCataloguePath + crlf;
 }
 
 Status SaveSettings(const AppState &state)

@@ -2,11 +2,19 @@
 
 #include "engine/Result.h"
 
+#include <QStringView>
+
 struct AppState;
 
 inline constexpr auto SettingsFileName = "Reeldex.cfg";
 inline constexpr auto DefaultMovieCatalogue = "Movie_Data.db";
 inline constexpr auto CastCatalogue = "Cast_Data.db";
+
+// The whole number a text begins with after any spaces (an optional sign, then digits), capped
+// at MaxLeadingNumber either way; 0 when it begins with no number. "TIMEOUT:" values are read
+// with it, from the file and from the settings window alike.
+inline constexpr int MaxLeadingNumber = 1'000'000'000;
+int LeadingNumber(QStringView text);
 
 // Reads Reeldex.cfg from the program's folder into the state. A missing or unreadable file
 // leaves the start-up defaults; the movie catalogue falls back to Movie_Data.db beside the

@@ -25,6 +25,14 @@ private slots:
         QTest::newRow("space after colon kept") << QByteArray("DVD: x\r\n") << " x/" << 60 << false;
         QTest::newRow("timeout with spaces")
             << QByteArray("  TIMEOUT:90  \r\n") << QString() << 90 << false;
+        // Spaces after the colon (a hand-edited file) stand before the number, as in any
+        // number read with leading spaces.
+        QTest::newRow("timeout space after colon")
+            << QByteArray("TIMEOUT: 45\r\n") << QString() << 45 << false;
+        QTest::newRow("timeout spaces around")
+            << QByteArray("TIMEOUT:   45 s \r\n") << QString() << 45 << false;
+        QTest::newRow("timeout of four digits")
+            << QByteArray("TIMEOUT:1200\r\n") << QString() << 1200 << false;
         QTest::newRow("timeout zero") << QByteArray("TIMEOUT:0\r\n") << QString() << 60 << false;
         QTest::newRow("timeout not numeric")
             << QByteArray("TIMEOUT:soon\r\n") << QString() << 60 << false;

@@ -17,18 +17,6 @@
 
 namespace {
 
-// The number the text begins with; 0 when it begins with none.
-int leadingNumber(const QString &text)
-{
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            break;
-        value = qMin(value * 10 + (c.unicode() - u'0'), 1'000'000);
-    }
-    return value;
-}
-
 QString folderValue(const QLineEdit *edit)
 {
     return Paths::withTrailingSeparator(edit->text().trimmed());
@@ -57,7 +45,9 @@ Form_Config::Form_Config(
               edit->setObjectName(name);
               if (maxLength > 0) {
                   edit->setMaxLength(maxLength);
-                  edit->setMaximumWidth(60);
+                  const QFontMetrics metrics = edit->fontMetrics();
+                  edit->setMaximumWidth(
+                      qMax(60, metrics.horizontalAdvance(QString(maxLength + 1, u'0')) + 12));
               }
               auto *label = new QLabel(caption, this);
               label->setBuddy(edit);
@@ -100,8 +90,10 @@ Form_Config::Form_Config(
     m_shower->setObjectName(QStringLiteral("Check_Shower"));
     grid->addWidget(m_shower, row++, 1);
     grid->setRowMinimumHeight(row++, 4);
-    m_timeout
-        = addRow(QStringLiteral("Text_Timeout"), QStringLiteral("Internet Timeout"), QString(), 3);
+    // The box takes every time-out the settings file can hold (up to MaxLeadingNumber), so
+    // opening this window and accepting never shortens a stored value.
+    m_timeout = addRow(QStringLiteral("Text_Timeout"), QStringLiteral("Internet Timeout"),
+        QString(), int(QString::number(MaxLeadingNumber).size()));
     m_ini = addRow(
         QStringLiteral("Text_INI"), QStringLiteral("MicroDVD ini directory"), QString(), 0);
     m_cd1 = addRow(QStringLiteral("Text_CD1"), QStringLiteral("Primary CD-ROM"), QString(), 2);
@@ -167,7 +159,7 @@ void Form_Config::accept()
     m_state.ActorPicturesDir = folderValue(m_pic);
     m_state.MoviePicturesDir = folderValue(m_movie);
     m_state.MicroDVDIniDir = folderValue(m_ini);
-    m_state.WebTimeout = qMax(30, leadingNumber(m_timeout->text().trimmed()));
+    m_state.WebTimeout = qMax(30, LeadingNumber(m_timeout->text().trimmed()));
     m_state.PictureProgram = m_program->text().trimmed();
     m_state.UseInternalViewer = m_shower->isChecked();
     m_state.PrimaryCDDrive = m_cd1->text().left(2);
