@@ -34,6 +34,37 @@ constexpr std::array<bool, 256> EscapedBytes = [] {
     return table;
 }();
 
+// The XML file declares ISO-8859-1, which lacks the characters Windows-1252 keeps at 0x80 to
+// 0x9F ("€", "’", "–"...). The XML writer gives each of them as a decimal character
+// reference ("&#8364;"); the five bytes Windows-1252 leaves undefined read as the C1 control
+// characters of the same value in both code pages and stay as they are.
+struct CharacterReferences
+{
+    std::array<bool, 256> escaped {}; // the markup bytes and the bytes written as references
+    std::array<QByteArray, 32> references; // by byte - 0x80; empty when the byte stays
+};
+
+const CharacterReferences &xmlReferences()
+{
+    static const CharacterReferences table = [] {
+        CharacterReferences t;
+        t.escaped = EscapedBytes;
+        for (int byte = 0x80; byte <= 0x9f; ++byte) {
+            const char c = char(byte);
+            const char16_t ch = CodePage::toUnicode(QByteArrayView(&c, 1)).at(0).unicode();
+            if (ch > 0xff) {
+                t.escaped[size_t(byte)] = true;
+                t.references[size_t(byte - 0x80)] = "&#" + QByteArray::number(int(ch)) + ';';
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The longest text one byte can become: "&quot;" or a reference such as "&#8364;".
+constexpr qsizetype MaxEscapedBytes = 7;
+
 // Writes one record at the end of a byte array through a plain pointer. The array is first
 // grown by the most the record can take (`room`); what is left over is cut off at the end.
 // Records are written a hundred thousand at a time, so this stays free of per-call checks.
@@ -88,30 +119,47 @@ public:
     RecordOutput &escaped(QByteArrayView text)
     {
         for (const char c : text) {
-            if (!EscapedBytes[static_cast<unsigned char>(c)]) {
+            if (!EscapedBytes[static_cast<unsigned char>(c)])
                 *m_at++ = c;
-                continue;
-            }
-            switch (c) {
-            case '&':
-                put("&amp;");
-                break;
-            case '<':
-                put("&lt;");
-                break;
-            case '>':
-                put("&gt;");
-                break;
-            default:
-                put("&quot;");
-            }
+            else
+                entity(c);
         }
         return *this;
     }
-    // "<name>" + the escaped value + "</name>".
+    // As escaped(), and every character ISO-8859-1 lacks as a character reference: at most
+    // MaxEscapedBytes for each byte.
+    RecordOutput &xmlEscaped(QByteArrayView text)
+    {
+        const CharacterReferences &table = xmlReferences();
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (!table.escaped[byte])
+                *m_at++ = c;
+            else if (byte >= 0x80)
+                put(table.references[size_t(byte - 0x80)]);
+            else
+                entity(c);
+        }
+        return *this;
+    }
+    // The entity of "&", "<", ">" or the double quote.
+    RecordOutput &entity(char c)
+    {
+        switch (c) {
+        case '&':
+            return put("&amp;");
+        case '<':
+            return put("&lt;");
+        case '>':
+            return put("&gt;");
+        default:
+            return put("&quot;");
+        }
+    }
+    // "<name>" + the value escaped for XML + "</name>".
     RecordOutput &element(QByteArrayView name, QByteArrayView value)
     {
-        return open(name).escaped(value).close(name);
+        return open(name).xmlEscaped(value).close(name);
     }
     RecordOutput &open(QByteArrayView name) { return put('<').put(name).put('>'); }
     RecordOutput &close(QByteArrayView name) { return put("</").put(name).put('>'); }
@@ -220,11 +268,12 @@ void HtmlRecord(QByteArray &out, const MovieFieldBytes &fields, QByteArrayView f
     static constexpr int Columns[] = { Support, Movie, Length, Quality, Genre };
     qsizetype room = MarkupRoom + 5 * fontTag.size();
     for (int index : Columns)
-        room += fields[size_t(index)].size();
+        room += 6 * fields[size_t(index)].size();
     RecordOutput record(out, room);
     record.put("<tr>");
+    // Values are escaped, so a title such as "<b>Night</b>" shows as typed in the page.
     for (int index : Columns)
-        record.put("<td>&nbsp;").put(fontTag).put(fields[size_t(index)]).put("</font></td>");
+        record.put("<td>&nbsp;").put(fontTag).escaped(fields[size_t(index)]).put("</font></td>");
     record.put("</tr>\r\n");
 }
 
@@ -250,7 +299,7 @@ void XmlRecord(QByteArray &out, const MovieFieldBytes &fields)
     const QByteArrayView cast = fields[Cast];
     qsizetype room = MarkupRoom;
     for (const QByteArrayView field : fields)
-        room += 6 * field.size();
+        room += MaxEscapedBytes * field.size();
     // Each cast item has its own element and line.
     if (!cast.isEmpty())
         room += (cast.count('\\') + 1) * (2 * names[Cast].size() + 7);
@@ -277,10 +326,10 @@ void XmlRecord(QByteArray &out, const MovieFieldBytes &fields)
     for (qsizetype start = 0;;) {
         const qsizetype br = plot.indexOf("<BR>", start);
         if (br < 0) {
-            record.escaped(plot.sliced(start));
+            record.xmlEscaped(plot.sliced(start));
             break;
         }
-        record.escaped(plot.sliced(start, br - start)).put(' ');
+        record.xmlEscaped(plot.sliced(start, br - start)).put(' ');
         start = br + 4;
     }
     record.close(names[PlotOutline]);

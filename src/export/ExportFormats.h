@@ -31,7 +31,9 @@ QByteArray EscapeMarkup(QByteArrayView text);
 QByteArray HtmlFontTag(const QString &fontChoice);
 
 // The writers of each kind. Every line they write ends with CR LF; a writer with nothing to
-// write gives "". Records are taken by field index as stored and appended to `out`.
+// write gives "". Records are taken by field index as stored and appended to `out`. The HTML
+// and XML values go through EscapeMarkup; the XML writer also gives every character that
+// ISO-8859-1 (its declared encoding) lacks as a decimal character reference ("&#8364;").
 QByteArray PlainTextHeader();
 void PlainTextRecord(QByteArray &out, const MovieFieldBytes &fields);
 QByteArray PlainTextFooter();

@@ -114,6 +114,9 @@ public:
                 ++counts.found;
             }
         }
+        // The values before the records never reach 100: the bar shows a finished export full.
+        if (m_callbacks.progress)
+            m_callbacks.progress(100.0);
         sink.write(writer.footer());
         return counts;
     }

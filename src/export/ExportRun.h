@@ -34,7 +34,8 @@ struct ExportRequest
 struct ExportCallbacks
 {
     std::function<void(const QString &)> status;
-    // Called before each record with its progress value; the window lets events run here.
+    // Called before each record with its progress value, and with 100 once the last record is
+    // written; the window lets events run here.
     std::function<void(double)> progress;
 };
 

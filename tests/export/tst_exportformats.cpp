@@ -167,11 +167,79 @@ private slots:
                 { Quality, u"Q"_s }, { Genre, u"G"_s }, { Director, u"not written"_s } }),
             ExportKind::Html, u"Font Size 5"_s);
         QCOMPARE(line,
-            u"<tr><td>&nbsp;<font size=5>DVD</font></td><td>&nbsp;<font size=5>Tom & Jerry <1>"
-            "</font></td><td>&nbsp;<font size=5>9</font></td><td>&nbsp;<font size=5>Q</font>"
-            "</td><td>&nbsp;<font size=5>G</font></td></tr>\r\n"_s);
+            u"<tr><td>&nbsp;<font size=5>DVD</font></td><td>&nbsp;<font size=5>Tom &amp; Jerry "
+            "&lt;1&gt;</font></td><td>&nbsp;<font size=5>9</font></td><td>&nbsp;<font size=5>Q"
+            "</font></td><td>&nbsp;<font size=5>G</font></td></tr>\r\n"_s);
         QCOMPARE(ExportWriter(ExportKind::Html, u"Font Size 5"_s).footer(),
             "</table><br><br></body></html>\r\n"_ba);
+    }
+
+    // Every value of an HTML record line is escaped, so markup in a title never becomes live
+    // in a published page; the XML writer escapes the same and also gives every character
+    // that ISO-8859-1 lacks as a decimal reference. Other bytes stay as stored in both.
+    void valuesEscaped_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("html");
+        QTest::addColumn<QByteArray>("xml");
+        using namespace MovieField;
+        QTest::newRow("bold title") << int(Movie) << "<b>Night</b>"_ba
+                                    << "&lt;b&gt;Night&lt;/b&gt;"_ba
+                                    << "&lt;b&gt;Night&lt;/b&gt;"_ba;
+        QTest::newRow("angled word") << int(Movie) << "Night <Train>"_ba
+                                     << "Night &lt;Train&gt;"_ba
+                                     << "Night &lt;Train&gt;"_ba;
+        QTest::newRow("ampersand support") << int(Support) << "R&B"_ba
+                                           << "R&amp;B"_ba
+                                           << "R&amp;B"_ba;
+        QTest::newRow("quoted genre") << int(Genre) << "\"Noir\""_ba
+                                      << "&quot;Noir&quot;"_ba
+                                      << "&quot;Noir&quot;"_ba;
+        QTest::newRow("length and quality") << int(Length) << "90 > 80"_ba
+                                            << "90 &gt; 80"_ba
+                                            << "90 &gt; 80"_ba;
+        QTest::newRow("quality") << int(Quality) << "A&B"_ba
+                                 << "A&amp;B"_ba
+                                 << "A&amp;B"_ba;
+        // Windows-1252 0x80, 0x92, 0x96, 0x93, 0x99, 0x9F.
+        QTest::newRow("windows-1252 punctuation")
+            << int(Movie) << "\x80 \x92\x96\x93 \x99\x9f"_ba
+            << "\x80 \x92\x96\x93 \x99\x9f"_ba
+            << "&#8364; &#8217;&#8211;&#8220; &#8482;&#376;"_ba;
+        // Latin-1 letters and the five undefined bytes read the same in both code pages.
+        QTest::newRow("latin-1 and undefined bytes")
+            << int(Movie) << "\xe9t\xe9 \x81\x8d\x8f\x90\x9d \xa0\xff"_ba
+            << "\xe9t\xe9 \x81\x8d\x8f\x90\x9d \xa0\xff"_ba
+            << "\xe9t\xe9 \x81\x8d\x8f\x90\x9d \xa0\xff"_ba;
+        QTest::newRow("reference and markup") << int(Genre) << "\x80<&"_ba
+                                              << "\x80&lt;&amp;"_ba
+                                              << "&#8364;&lt;&amp;"_ba;
+    }
+    void valuesEscaped()
+    {
+        QFETCH(int, field);
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, html);
+        QFETCH(QByteArray, xml);
+        MovieFieldBytes fields;
+        fields[size_t(field)] = stored;
+        QByteArray out;
+        ExportWriter(ExportKind::Html, u"Font Size 3"_s).record(out, fields);
+        QVERIFY2(out.contains(QByteArray("<font size=3>" + html + "</font>")), out.constData());
+        QCOMPARE(out.size(),
+            QByteArray("<tr>").size() + 5 * QByteArray("<td>&nbsp;<font size=3></font></td>").size()
+                + html.size() + QByteArray("</tr>\r\n").size());
+
+        out.clear();
+        ExportWriter(ExportKind::Xml, QString()).record(out, fields);
+        const QByteArray name = MovieField::names()[size_t(field)].toLatin1();
+        QVERIFY2(
+            out.contains(QByteArray('<' + name + '>' + xml + "</" + name + '>')), out.constData());
+        for (int byte = 0x80; byte <= 0x9f; ++byte) {
+            if (!QByteArray("\x81\x8d\x8f\x90\x9d").contains(char(byte)))
+                QVERIFY(!out.contains(char(byte)));
+        }
     }
 
     void xmlRecordGroups_data()
@@ -208,16 +276,25 @@ private slots:
         QVERIFY(!lines.join(QString()).contains(u"hidden.avi"_s));
     }
 
-    // Records made only of what grows most when written: every byte an entity, a cast of
-    // empty items. Each kind writes the whole record and nothing else.
+    // Records made only of what grows most when written: every byte an entity or a character
+    // reference, a cast of empty items. Each kind writes the whole record and nothing else.
+    void worstCaseRecords_data()
+    {
+        QTest::addColumn<char>("byte");
+        QTest::addColumn<QByteArray>("entity");
+        QTest::newRow("quotes") << '"' << "&quot;"_ba;
+        QTest::newRow("euro signs") << '\x80' << "&#8364;"_ba;
+    }
     void worstCaseRecords()
     {
-        const QByteArray quotes(300, '"');
+        QFETCH(char, byte);
+        QFETCH(QByteArray, entity);
+        const QByteArray value(300, byte);
         MovieFieldBytes fields;
-        fields.fill(quotes);
+        fields.fill(value);
         const QByteArray cast(200, '\\');
         fields[MovieField::Cast] = cast;
-        const QByteArray entities = QByteArray("&quot;").repeated(300);
+        const QByteArray entities = entity.repeated(300);
         for (ExportKind kind : { ExportKind::PlainText, ExportKind::Html, ExportKind::Xml }) {
             QByteArray out("kept");
             ExportWriter(kind, u"Font Size 4"_s).record(out, fields);
@@ -226,9 +303,11 @@ private slots:
             if (kind == ExportKind::Xml) {
                 QCOMPARE(out.count("<cast></cast>\r\n"), 201);
                 QCOMPARE(out.count(entities), 20); // the 20 fields the XML writes
-                QVERIFY(!out.contains("\"\""));
+                QVERIFY(!out.contains(byte));
+            } else if (kind == ExportKind::Html) {
+                QCOMPARE(out.count(byte == '"' ? entities : value), 5);
             } else {
-                QVERIFY(out.contains(quotes));
+                QVERIFY(out.contains(value));
             }
         }
     }

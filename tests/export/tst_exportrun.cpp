@@ -59,9 +59,12 @@ private slots:
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<QList<double>>("values");
-        QTest::newRow("one node") << 1 << QList<double>({ 1 });
-        QTest::newRow("three nodes") << 3 << QList<double>({ 1, 33.33, 66.67 });
-        QTest::newRow("four nodes") << 4 << QList<double>({ 1, 25, 50, 75 });
+        // Before each record, then 100 once the export is done.
+        QTest::newRow("one node") << 1 << QList<double>({ 1, 100 });
+        QTest::newRow("three nodes") << 3 << QList<double>({ 1, 33.33, 66.67, 100 });
+        QTest::newRow("four nodes") << 4 << QList<double>({ 1, 25, 50, 75, 100 });
+        QTest::newRow("six nodes")
+            << 6 << QList<double>({ 1, 16.67, 33.33, 50, 66.67, 83.33, 100 });
     }
     void progressAndStatus()
     {

@@ -169,7 +169,8 @@ private slots:
         const QByteArray html = w.dir.read(u"out.html"_s);
         QCOMPARE(html.count("<font size=5>"), 20);
         QVERIFY(!html.contains("<font size=3>"));
-        QCOMPARE(w.bar()->value(), 75);
+        // The bar shows a finished export full.
+        QCOMPARE(w.bar()->value(), 100);
         QCOMPARE(w.status(), u" Data exported (4 record)"_s);
     }
 
