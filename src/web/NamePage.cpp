@@ -59,9 +59,12 @@ NamePageValues ExtractNamePage(const QString &pageText)
             v.birthDate = month + u' ' + day;
             // Without a year link the text is left as it is, and the next "?" and quote would
             // give a year cut from another link: the date then goes without its year.
+            // A year link the page does not finish gives no year (and no ", ").
             if (page.enterSection(u"/BORNINYEAR?")) {
                 page.dropThrough(u"?");
-                v.birthDate += QStringLiteral(", ") + page.valueBefore(u"\"");
+                const QString year = page.valueBefore(u"\"");
+                if (!year.isEmpty())
+                    v.birthDate += QStringLiteral(", ") + year;
             }
         }
     }

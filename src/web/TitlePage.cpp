@@ -89,14 +89,23 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
         page.clearMissed();
         page.dropThrough(u">");
         const QString name = page.valueBefore(u"<");
+        // A link whose name the page does not finish (a page cut short) gives no actor.
+        const bool noName = name.isEmpty();
         page.clearMissed();
         page.dropThrough(u"....");
         page.dropThrough(u">");
         page.dropThrough(u">");
+        const bool noCharacter = page.missed() || !page.contains(u"<");
         const QString character = spaceTrimmed(page.valueBefore(u"<"));
+        if (noName)
+            continue;
         // Both parts are cleaned so that a "|", "\", "[" or "]" on the page can neither split
-        // the stored record nor the cast item.
-        v.cast.append(CleanField(name) + QStringLiteral(" [") + CleanField(character) + u']');
+        // the stored record nor the cast item. When the rest of the page holds no character
+        // (or one it does not finish), the item is the actor alone rather than "Name []".
+        if (noCharacter)
+            v.cast.append(CleanField(name));
+        else
+            v.cast.append(CleanField(name) + QStringLiteral(" [") + CleanField(character) + u']');
     }
 
     if (page.enterSection(u"MPAA")) {
@@ -114,13 +123,15 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
     v.language = valueAfterLink(page, u"LANGUAGE");
     v.color = valueAfterLink(page, u"COLOR");
 
-    QString sound;
+    // A sound-mix link without a name (an empty link, or a page cut short inside it) adds
+    // nothing, so the list never ends in ", " or holds an empty name.
+    QStringList sound;
     while (page.enterSection(u"SOUND-MIX")) {
         page.dropThrough(u">");
-        sound += page.valueBefore(u"<") + QStringLiteral(", ");
+        const QString name = page.valueBefore(u"<");
+        if (!name.isEmpty())
+            sound.append(name);
     }
-    // The list always ends in ", ", also when its only name was empty.
-    sound.chop(2);
-    v.sound = sound;
+    v.sound = sound.join(QStringLiteral(", "));
     return v;
 }

@@ -137,6 +137,14 @@ void TestPageExtraction::titleSteps_data()
     QTest::newRow("sound mixes") << u"Sound Mix:</B> <A href=/List?sound-mix=Dolby>Dolby</A> / <A "
                                     u"href=/List?sound-mix=DTS>DTS</A>"_s
                                  << u"sound"_s << u"Dolby, DTS"_s;
+    QTest::newRow("empty sound mix left out")
+        << u"<A href=/List?sound-mix=X></A> / <A href=/List?sound-mix=D>DTS</A>"_s << u"sound"_s
+        << u"DTS"_s;
+    QTest::newRow("actor with no character left on the page")
+        << u"<A href=/Name?Doe,+John>John Doe</A></TD><TD>"_s << u"cast"_s << u"John Doe"_s;
+    QTest::newRow("actor with an empty character")
+        << u"<A href=/Name?Doe,+John>John Doe</A></TD><TD>....</TD><TD> </TD>"_s << u"cast"_s
+        << u"John Doe []"_s;
     QTest::newRow("empty page") << QString() << u"year"_s << QString();
 }
 
@@ -276,23 +284,37 @@ void TestPageExtraction::namePages()
 
 void TestPageExtraction::truncatedPagesGiveWholeValuesOrNone()
 {
-    // A page cut anywhere gives, for every value, either nothing or what the whole page gives:
-    // a value is never taken from an unterminated tail.
+    // A page cut anywhere (and delivered as if complete) gives, for every value, either
+    // nothing or what the whole page gives: a value is never taken from an unterminated tail.
+    // Lists give a front part of the whole page's list: the sound mix without a trailing
+    // ", ", each actor whole (alone while the page holds no character yet, never "Name []"),
+    // the birth date with or without its year (never "March 3, ").
     const QString title = fixturePage("title_serialised.html");
+    const QStringList soundSeen { QString(), u"Dolby"_s, u"Dolby, DTS"_s };
+    const QStringList castSeen { u"Ilse Brask"_s, u"Ilse Brask [Marit Holm]"_s, u"Femi Oduya"_s,
+        u"Femi Oduya [Captain (Ret.) Abel ! Narrator]"_s };
     for (qsizetype n = 0; n <= title.size(); ++n) {
         const TitlePageValues v = ExtractTitlePage(title.left(n), QString());
-        for (const QString &field : { u"year"_s, u"director"_s, u"tagline"_s, u"plot"_s,
+        for (const QString &field : { u"year"_s, u"director"_s, u"genre"_s, u"tagline"_s, u"plot"_s,
                  u"rating"_s, u"mpaa"_s, u"length"_s, u"country"_s, u"language"_s, u"color"_s }) {
             const QString value = titleValue(v, field);
             if (!value.isEmpty() && value != titleValue(lanternKeeper, field))
                 QFAIL(qPrintable(u"cut at %1: %2 = %3"_s.arg(n).arg(field, value)));
         }
+        QVERIFY2(soundSeen.contains(v.sound), qPrintable(u"cut at %1: %2"_s.arg(n).arg(v.sound)));
         QVERIFY(v.cast.size() <= 2);
+        for (qsizetype i = 0; i < v.cast.size(); ++i)
+            QVERIFY2(castSeen.mid(2 * i, 2).contains(v.cast[i]),
+                qPrintable(u"cut at %1: %2"_s.arg(n).arg(v.cast[i])));
     }
     const QString name = fixturePage("name_serialised.html");
+    const QStringList dateSeen { QString(), u"March 3"_s, u"March 3, 1950"_s };
     for (qsizetype n = 0; n <= name.size(); ++n) {
         const NamePageValues v = ExtractNamePage(name.left(n));
         QVERIFY(v.birthPlace.isEmpty() || v.birthPlace == u"Anytown, Norway"_s);
+        QVERIFY(v.realName.isEmpty() || v.realName == u"Hedda Marit Quillfeather"_s);
+        QVERIFY2(
+            dateSeen.contains(v.birthDate), qPrintable(u"cut at %1: %2"_s.arg(n).arg(v.birthDate)));
         // Only the film the cut runs through can differ from the whole page's films.
         for (qsizetype i = 0; i + 1 < v.films.size(); ++i)
             QVERIFY2(quillfeatherFilms.contains(v.films[i]), qPrintable(v.films[i]));
@@ -334,7 +356,8 @@ void TestPageExtraction::hugePagesEnd()
     }
     const TitlePageValues t = ExtractTitlePage(cast + u"Runtime:</B> 90 min"_s, QString());
     QCOMPARE(t.cast.size(), 40000);
-    QCOMPARE(t.cast.last(), u"P39999 []"_s);
+    // No "...." anywhere after the links: each actor is listed alone.
+    QCOMPARE(t.cast.last(), u"P39999"_s);
     QCOMPARE(t.length, u"90"_s);
 
     const NamePageValues n = ExtractNamePage(films);
