@@ -28,6 +28,14 @@ public:
     virtual State state() const = 0;
     // The page last loaded completely, in normal form; after a redirect, the page it led to.
     virtual QString document() const = 0;
+    // The address last given to Navigate.
+    virtual QUrl address() const = 0;
+    // Why the last load failed, naming the site: "The site www.example.org cannot be reached:
+    // Connection refused."; empty unless state() is Failed.
+    virtual QString failure() const = 0;
+
+    // The site of address() as messages name it: its host, or the whole address without one.
+    QString siteName() const;
 
 signals:
     // Emitted whenever state() changes.
@@ -36,9 +44,19 @@ signals:
 
 class MessageService;
 
+// How a wait for a page ended.
+enum class PageWait {
+    Complete,
+    Failed, // refused, unreachable, empty or too large, or not complete in time: reported
+    Stopped // the load was stopped meanwhile (the user cancelled it): nothing is reported
+};
+
 // Waits until the client has loaded the page it was told to load, letting the window system
-// run meanwhile. Returns true when the page is complete; a page found complete at any check is
-// accepted however late. Returns false, after showing "Error while getting data!" and "Please
-// retry", when the load failed or is still not complete at a check made after more than
-// `timeoutSeconds` seconds; the load under way is then stopped.
+// run meanwhile. A page found complete at any check is accepted however late. When the load
+// failed or is still not complete at a check made after more than `timeoutSeconds` seconds,
+// the load is stopped (its transfer aborted) and "Error while getting data!" is shown with
+// the site and the reason on the next line and "Please retry" on the last.
+PageWait WaitForPageResult(WebClient &client, int timeoutSeconds, MessageService &messages);
+
+// The same, true exactly when the page is complete.
 bool WaitForPage(WebClient &client, int timeoutSeconds, MessageService &messages);

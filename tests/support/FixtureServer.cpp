@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 FixtureServer::FixtureServer(QObject *parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
@@ -64,9 +66,12 @@ void FixtureServer::onConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
+        m_pending.insert(socket, QByteArray());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 n) { bytesSent += n; });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_pending.remove(socket);
+            ++clientsGone;
             socket->deleteLater();
         });
     }
@@ -100,8 +105,52 @@ void FixtureServer::onReadable(QTcpSocket *socket)
     });
 }
 
+// Header lines, 64 KiB at a time, each time the client has taken the last batch.
+void FixtureServer::sendHeaderLines(QTcpSocket *socket)
+{
+    static const QByteArray batch
+        = QByteArray("X-Filler: ").append(QByteArray(100, 'x')).append("\r\n").repeated(600);
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < batch.size())
+        socket->write(batch);
+}
+
+// The body in chunks of 1 MiB, each sent once the client has taken the one before.
+void FixtureServer::sendChunks(QTcpSocket *socket, const QByteArray &body, qsizetype from)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (from >= body.size()) {
+        socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    const qsizetype size = std::min<qsizetype>(1 << 20, body.size() - from);
+    socket->write(QByteArray::number(size, 16) + "\r\n" + body.mid(from, size) + "\r\n");
+    QPointer<QTcpSocket> guard(socket);
+    auto *next = new QObject(socket);
+    connect(socket, &QTcpSocket::bytesWritten, next, [this, guard, body, from, size, next] {
+        if (!guard || guard->bytesToWrite() > 0)
+            return;
+        next->deleteLater();
+        sendChunks(guard, body, from + size);
+    });
+}
+
 void FixtureServer::answer(QTcpSocket *socket, const Reply &reply)
 {
+    if (reply.endlessHeaders) {
+        socket->write("HTTP/1.1 200 Fixture\r\nContent-Type: text/html\r\n");
+        connect(
+            socket, &QTcpSocket::bytesWritten, socket, [this, socket] { sendHeaderLines(socket); });
+        sendHeaderLines(socket);
+        return;
+    }
+    if (reply.chunked) {
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Fixture\r\nContent-Type: "
+            + reply.contentType + "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+        sendChunks(socket, reply.body, 0);
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Fixture\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

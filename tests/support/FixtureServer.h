@@ -25,6 +25,8 @@ public:
         int delayMs = 0; // wait before answering
         bool stall = false; // never answer, keep the connection open
         bool closeMidPage = false; // announce the whole body, send half, close
+        bool endlessHeaders = false; // send header lines for as long as the client reads them
+        bool chunked = false; // send the body in chunked encoding, with no length announced
     };
 
     explicit FixtureServer(QObject *parent = nullptr);
@@ -42,6 +44,11 @@ public:
 
     // Every request target received, in order.
     QList<QByteArray> requests;
+    // Bytes written to clients so far, and connections the client closed or aborted.
+    qint64 bytesSent = 0;
+    int clientsGone = 0;
+    // Connections still open.
+    int openConnections() const { return int(m_pending.size()); }
 
     // A port on 127.0.0.1 where nothing listens (a connection there is refused).
     static quint16 closedPort();
@@ -50,6 +57,8 @@ private:
     void onConnection();
     void onReadable(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Reply &reply);
+    void sendHeaderLines(QTcpSocket *socket);
+    void sendChunks(QTcpSocket *socket, const QByteArray &body, qsizetype from);
 
     QTcpServer *m_server;
     QHash<QByteArray, Reply> m_routes;

@@ -9,6 +9,7 @@
 #include "web/gui/QueryCommands.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString timeoutMessage = u"Error while getting data!\r\nPlease retry"_s;
+// "Error while getting data!", the site and the reason, "Please retry".
+QString errorMessage(const QString &reason)
+{
+    return u"Error while getting data!\r\n"_s + reason + u"\r\nPlease retry"_s;
+}
+const QString timeoutMessage
+    = errorMessage(u"The site 127.0.0.1 did not answer within 1 second."_s);
 const QString failedMessage = u"Error while getting data, please retry!"_s;
 const QString movieNotFound = u"Movie not found!\r\nTry inserting the Original Title"_s;
 
@@ -82,15 +89,19 @@ private slots:
     void failedQuery();
     void failedConfirmKeepsList();
     void secondQueryWhileBusyIsRefused();
+    void stopWhileLoading_data();
+    void stopWhileLoading();
+    void queryWindowComesForward();
     void cancelHides();
 
     void getDataChecksTitles();
     void getDataSearchesTitleWhole_data();
     void getDataSearchesTitleWhole();
-    void getDataTimeoutShowsThreeMessages();
+    void getDataTimeoutShowsTwoMessages();
     void getDataFillsEditor();
     void nameGetData();
 
+    void placement();
     void renderWindow();
 
 private:
@@ -250,32 +261,62 @@ void TestWebQuery::failedQuery_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<int>("timeout");
     QTest::addColumn<FixtureServer::Reply>("reply");
+    QTest::addColumn<QString>("reason"); // the whole reason, or its start when it ends in "..."
 
     FixtureServer::Reply stall;
     stall.stall = true;
     FixtureServer::Reply error = FixtureServer::page("<TITLE>Title Search</TITLE>");
     error.status = 500;
+    FixtureServer::Reply forbidden;
+    forbidden.status = 403;
     FixtureServer::Reply cut = FixtureServer::page(readFixture("web/search_title.html"));
     cut.closeMidPage = true;
     FixtureServer::Reply slow = FixtureServer::page(readFixture("web/search_title.html"));
     slow.delayMs = 3000;
+    FixtureServer::Reply accepted = FixtureServer::page(QByteArray());
+    accepted.status = 202;
+    FixtureServer::Reply headers;
+    headers.endlessHeaders = true;
+    // 80 MiB of page, announced, and sent without a length in 1 MiB chunks.
+    const QByteArray huge = "<TITLE>Title Search</TITLE>" + QByteArray(80 << 20, 'x');
+    FixtureServer::Reply announced = FixtureServer::page(huge);
+    FixtureServer::Reply streamed = FixtureServer::page(huge);
+    streamed.chunked = true;
 
+    const QString timedOut = u"The site 127.0.0.1 did not answer within 1 second."_s;
+    const QString tooLarge = u"The site 127.0.0.1 sent a page larger than 64 MiB."_s;
     // Failures that come at once must not wait for the time-out; a time-out this long would
     // make the test run past its limit if they did.
-    QTest::newRow("stalled page") << QString() << 1 << stall;
-    QTest::newRow("slow page") << QString() << 1 << slow;
-    QTest::newRow("error status") << QString() << 120 << error;
-    QTest::newRow("closed mid-page") << QString() << 120 << cut;
+    QTest::newRow("stalled page") << QString() << 1 << stall << timedOut;
+    QTest::newRow("slow page") << QString() << 1 << slow << timedOut;
+    QTest::newRow("endless headers") << QString() << 1 << headers << timedOut;
+    QTest::newRow("error status")
+        << QString() << 120 << error
+        << u"The site 127.0.0.1 refused the request (HTTP 500 Fixture)."_s;
+    QTest::newRow("refused request")
+        << QString() << 120 << forbidden
+        << u"The site 127.0.0.1 refused the request (HTTP 403 Fixture)."_s;
+    QTest::newRow("empty page") << QString() << 120 << accepted
+                                << u"The site 127.0.0.1 answered with an empty page (HTTP 202)."_s;
+    QTest::newRow("closed mid-page")
+        << QString() << 120 << cut << u"The site 127.0.0.1 broke off the page: ..."_s;
+    QTest::newRow("page announced over the cap") << QString() << 120 << announced << tooLarge;
+    QTest::newRow("page growing over the cap") << QString() << 120 << streamed << tooLarge;
     QTest::newRow("refused connection")
         << u"http://127.0.0.1:%1/"_s.arg(FixtureServer::closedPort()) << 120
-        << FixtureServer::Reply {};
+        << FixtureServer::Reply {}
+        << u"The site 127.0.0.1 cannot be reached: Connection refused."_s;
 }
 
+// A page that does not arrive is reported with the site and the reason, the transfer is
+// aborted and freed (the server sees the connection closed, nothing more is read), a page
+// over the cap is dropped while it is read, and the window can be used again.
 void TestWebQuery::failedQuery()
 {
     QFETCH(QString, base);
     QFETCH(int, timeout);
     QFETCH(FixtureServer::Reply, reply);
+    QFETCH(QString, reason);
     m_server->route("/Tsearch?Stuck", reply);
     m_state->WebTimeout = timeout;
     Services services = m_scripted->services();
@@ -283,9 +324,33 @@ void TestWebQuery::failedQuery()
     Form_Internet other(*m_state, services, base.isEmpty() ? m_server->base() : base);
 
     QVERIFY(!other.queryInternet(u"Stuck"_s, u"T"_s));
-    QCOMPARE(m_scripted->messages.texts(), (QStringList { timeoutMessage, failedMessage }));
+    QCOMPARE(other.lastOutcome(), Form_Internet::Outcome::Failed);
+    const QStringList texts = m_scripted->messages.texts();
+    QCOMPARE(texts.size(), 2);
+    if (reason.endsWith(u"..."_s)) {
+        QVERIFY2(texts[0].startsWith(u"Error while getting data!\r\n"_s + reason.chopped(3)),
+            qPrintable(texts[0]));
+        QVERIFY(texts[0].endsWith(u".\r\nPlease retry"_s));
+    } else {
+        QCOMPARE(texts[0], errorMessage(reason));
+    }
+    QCOMPARE(texts[1], failedMessage);
     QVERIFY(!other.isVisible());
     QVERIFY(!other.isBusy());
+
+    QTRY_COMPARE(m_client->transfersAlive(), 0);
+    // Qt 6.4 reads a header block in one loop of its HTTP thread that ends only when the
+    // server pauses, so the abort of such a transfer is never seen there.
+    const char *const headersKnown = "Qt's HTTP thread never sees the abort of endless headers";
+    QEXPECT_FAIL("endless headers", headersKnown, Continue);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 2000);
+    const qint64 sent = m_server->bytesSent;
+    QTest::qWait(200);
+    QEXPECT_FAIL("endless headers", headersKnown, Continue);
+    QCOMPARE(m_server->bytesSent, sent);
+    // The cap holds while the page is read: the client stops taking it soon after 64 MiB.
+    QVERIFY2(sent < NetworkWebClient::maxPageBytes + (16 << 20), qPrintable(QString::number(sent)));
+
     // The window can be used again.
     if (base.isEmpty())
         QVERIFY(other.queryInternet(u"Lantern Keeper"_s, u"T"_s));
@@ -300,7 +365,10 @@ void TestWebQuery::failedConfirmKeepsList()
     QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
     QVERIFY(select(1));
     clickConfirm();
-    QCOMPARE(m_scripted->messages.texts(), (QStringList { timeoutMessage, failedMessage }));
+    QCOMPARE(m_scripted->messages.texts(),
+        (QStringList {
+            errorMessage(u"The site 127.0.0.1 refused the request (HTTP 404 Fixture)."_s),
+            failedMessage }));
     QCOMPARE(read.size(), 0);
     QVERIFY(window().isVisible());
     QCOMPARE(rows().size(), 2);
@@ -328,6 +396,108 @@ void TestWebQuery::secondQueryWhileBusyIsRefused()
     QVERIFY(!secondQuery);
     QCOMPARE(m_server->requests, QList<QByteArray> { "/Tsearch?Slow" });
     QCOMPARE(rows().size(), 2);
+    QVERIFY(m_scripted->messages.shown.isEmpty());
+}
+
+// Cancel or the close box while a page loads stops the load at once: the transfer is
+// aborted and freed, nothing is reported (the user asked for it), Get Data says nothing of
+// the movie, and the window works again. Also while a confirmed entry's page loads.
+void TestWebQuery::stopWhileLoading_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::addColumn<bool>("confirming");
+    QTest::newRow("cancel, query") << false << false;
+    QTest::newRow("close box, query") << true << false;
+    QTest::newRow("cancel, confirm") << false << true;
+    QTest::newRow("close box, confirm") << true << true;
+}
+
+void TestWebQuery::stopWhileLoading()
+{
+    QFETCH(bool, closeBox);
+    QFETCH(bool, confirming);
+    FixtureServer::Reply stall;
+    stall.stall = true;
+    m_server->route("/Tsearch?Stuck", stall);
+    m_server->route("/Title?Lantern+Keeper,+The+(1987)", stall);
+    m_state->WebTimeout = 120;
+    QSignalSpy read(&window(), &Form_Internet::titlePageRead);
+    if (confirming)
+        QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
+    bool stopped = false;
+    QTimer::singleShot(300, this, [&] {
+        QVERIFY(window().isBusy());
+        if (closeBox)
+            window().close();
+        else
+            QTest::mouseClick(
+                window().findChild<QToolButton *>(u"Command_Cancel"_s), Qt::LeftButton);
+        stopped = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    if (confirming) {
+        QVERIFY(select(0));
+        clickConfirm();
+    } else {
+        EditorStandIn editor;
+        editor.edit("Text_Original_Title")->setText(u"Stuck"_s);
+        MovieGetData(editor, m_scripted->messages, window());
+        QCOMPARE(window().lastOutcome(), Form_Internet::Outcome::Cancelled);
+    }
+    QVERIFY(stopped);
+    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(m_scripted->messages.shown.isEmpty());
+    QCOMPARE(read.size(), 0);
+    QVERIFY(!window().isVisible());
+    QVERIFY(!window().isBusy());
+    QTRY_COMPARE(m_client->transfersAlive(), 0);
+    QTRY_COMPARE(m_server->openConnections(), 0);
+
+    QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
+    QCOMPARE(rows().size(), 2);
+}
+
+// The query window comes to the front whenever a query shows it, and Get Data pressed
+// while a query waits brings it forward instead of doing nothing.
+void TestWebQuery::queryWindowComesForward()
+{
+    QWidget other;
+    other.setWindowTitle(u"Other"_s);
+    other.resize(200, 100);
+    other.show();
+    auto activate = [&] {
+        other.raise();
+        other.activateWindow();
+        return QTest::qWaitForWindowActive(&other);
+    };
+    QVERIFY(activate());
+    QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
+    QTRY_VERIFY(window().isActiveWindow());
+
+    // A list waits for a choice; another window comes in front; a new query brings it back.
+    QVERIFY(activate());
+    EditorStandIn editor;
+    editor.edit("Text_Original_Title")->setText(u"Lantern Keeper"_s);
+    MovieGetData(editor, m_scripted->messages, window());
+    QTRY_VERIFY(window().isActiveWindow());
+
+    // While a page is awaited, Get Data brings the window forward and starts nothing.
+    FixtureServer::Reply slow = FixtureServer::page(readFixture("web/search_title.html"));
+    slow.delayMs = 1500;
+    m_server->route("/Tsearch?Slow", slow);
+    bool activeAgain = false;
+    QTimer::singleShot(300, this, [&] {
+        if (!activate())
+            return;
+        EditorStandIn second;
+        second.edit("Text_Original_Title")->setText(u"Other Title"_s);
+        MovieGetData(second, m_scripted->messages, window());
+        activeAgain = QTest::qWaitFor([&] { return window().isActiveWindow(); }, 1000);
+    });
+    QVERIFY(window().queryInternet(u"Slow"_s, u"T"_s));
+    QVERIFY(activeAgain);
+    QVERIFY(!m_server->requests.contains("/Tsearch?Other+Title"));
     QVERIFY(m_scripted->messages.shown.isEmpty());
 }
 
@@ -380,7 +550,9 @@ void TestWebQuery::getDataSearchesTitleWhole()
     QTEST(m_server->requests.first(), "request");
 }
 
-void TestWebQuery::getDataTimeoutShowsThreeMessages()
+// A title query that times out shows the error with its reason and the retry message, and
+// not "Movie not found!": nothing is known about the movie.
+void TestWebQuery::getDataTimeoutShowsTwoMessages()
 {
     FixtureServer::Reply stall;
     stall.stall = true;
@@ -389,10 +561,16 @@ void TestWebQuery::getDataTimeoutShowsThreeMessages()
     EditorStandIn editor;
     editor.edit("Text_Original_Title")->setText(u"Stuck"_s);
     MovieGetData(editor, m_scripted->messages, window());
-    QCOMPARE(m_scripted->messages.texts(),
-        (QStringList { timeoutMessage, failedMessage, movieNotFound }));
+    QCOMPARE(m_scripted->messages.texts(), (QStringList { timeoutMessage, failedMessage }));
     for (const auto &message : m_scripted->messages.shown)
         QCOMPARE(message.second, QChar(u'I'));
+
+    // A query that lists nothing still says so.
+    m_scripted->messages.shown.clear();
+    m_server->route("/Tsearch?Nothing", FixtureServer::page("<TITLE>Title Search</TITLE>"));
+    editor.edit("Text_Original_Title")->setText(u"Nothing"_s);
+    MovieGetData(editor, m_scripted->messages, window());
+    QCOMPARE(m_scripted->messages.texts(), QStringList { movieNotFound });
 }
 
 void TestWebQuery::getDataFillsEditor()
@@ -466,15 +644,23 @@ void TestWebQuery::nameGetData()
     QCOMPARE(m_server->requests.last(), QByteArray("/Name?Quillfeather,+Hedda"));
 }
 
-void TestWebQuery::renderWindow()
+void TestWebQuery::placement()
 {
     QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
-    QVERIFY(select(0));
-    const QString out = qEnvironmentVariable("REELDEX_RENDER_DIR");
-    if (!out.isEmpty())
-        QVERIFY(window().grab().save(out + u"/Form_Internet.png"_s));
     QCOMPARE(window().windowTitle(), u"Reeldex - Internet"_s);
-    QCOMPARE(window().pos(), QPoint((1280 - window().width()) / 2, (1024 - window().height()) / 2));
+    QCOMPARE(window().size(), QSize(420, 360));
+    QCOMPARE(window().pos(), QPoint(430, 332));
+}
+
+// Renders the window to a PNG when REELDEX_RENDER_DIR names a folder, to look at.
+void TestWebQuery::renderWindow()
+{
+    const QString out = qEnvironmentVariable("REELDEX_RENDER_DIR");
+    if (out.isEmpty())
+        QSKIP("REELDEX_RENDER_DIR not set");
+    QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
+    QVERIFY(select(0));
+    window().grab().save(out + u"/Form_Internet.png"_s);
 }
 
 QTEST_MAIN(TestWebQuery)

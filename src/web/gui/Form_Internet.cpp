@@ -84,14 +84,24 @@ void Form_Internet::showEvent(QShowEvent *event)
 void Form_Internet::closeEvent(QCloseEvent *event)
 {
     // The frame's close box ends the window's use like a new window would begin it: empty.
-    // While a page is awaited the window stays, so the wait has somewhere to come back to.
+    // A page that is loading is stopped (the wait under way then ends quietly); the window
+    // itself stays, hidden, so that wait has somewhere to come back to.
     if (m_busy) {
         event->ignore();
-        return;
+        m_services.web->stop();
+        hide();
+    } else {
+        event->accept();
     }
     clearList();
     m_status->clear();
-    event->accept();
+}
+
+void Form_Internet::bringForward()
+{
+    show();
+    raise();
+    activateWindow();
 }
 
 void Form_Internet::setStatus(const QString &text)
@@ -118,7 +128,7 @@ bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
 {
     if (m_busy || !m_services.web || !m_services.messages)
         return false;
-    show();
+    bringForward();
     m_queryKind = isTitleKind(myTYPE) ? QStringLiteral("T") : QStringLiteral("N");
 
     setBusy(true);
@@ -129,10 +139,13 @@ bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
 
     WebClient &web = *m_services.web;
     web.Navigate(SearchAddress(m_siteBase, m_queryKind, myQUERY));
-    if (!WaitForPage(web, m_state.WebTimeout, *m_services.messages)) {
+    const PageWait wait = WaitForPageResult(web, m_state.WebTimeout, *m_services.messages);
+    if (wait != PageWait::Complete) {
         setBusy(false);
-        m_services.messages->ShowMessage(
-            QStringLiteral("Error while getting data, please retry!"), u'I');
+        m_outcome = wait == PageWait::Stopped ? Outcome::Cancelled : Outcome::Failed;
+        if (wait == PageWait::Failed)
+            m_services.messages->ShowMessage(
+                QStringLiteral("Error while getting data, please retry!"), u'I');
         hide();
         return false;
     }
@@ -142,8 +155,11 @@ bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
     m_list->addItems(results.rows);
 
     setBusy(false);
-    if (m_list->count() > 0)
+    if (m_list->count() > 0) {
+        m_outcome = Outcome::Listed;
         return true;
+    }
+    m_outcome = Outcome::NothingFound;
     hide();
     return false;
 }
@@ -169,10 +185,13 @@ void Form_Internet::confirm()
     // After a direct hit the client already holds the title page.
     if (!(title && m_queryLinks.first() == FoundLink)) {
         web.Navigate(EntryAddress(m_siteBase, m_queryKind, link));
-        if (!WaitForPage(web, m_state.WebTimeout, *m_services.messages)) {
+        const PageWait wait = WaitForPageResult(web, m_state.WebTimeout, *m_services.messages);
+        if (wait != PageWait::Complete) {
             setBusy(false);
-            m_services.messages->ShowMessage(
-                QStringLiteral("Error while getting data, please retry!"), u'I');
+            // A page the user stopped (Cancel, the close box) is not reported.
+            if (wait == PageWait::Failed)
+                m_services.messages->ShowMessage(
+                    QStringLiteral("Error while getting data, please retry!"), u'I');
             return;
         }
     }
@@ -188,5 +207,8 @@ void Form_Internet::confirm()
 
 void Form_Internet::cancel()
 {
+    // A page that is loading is stopped and its transfer freed; the wait then ends quietly.
+    if (m_busy && m_services.web)
+        m_services.web->stop();
     hide();
 }

@@ -29,10 +29,17 @@ public:
     // nothing, while another query or Confirm is under way.
     bool queryInternet(const QString &myQUERY, const QString &myTYPE);
 
+    // How the last query ended: entries listed, none found, the page not received (already
+    // reported), or cancelled by the user while the page loaded.
+    enum class Outcome { Listed, NothingFound, Failed, Cancelled };
+    Outcome lastOutcome() const { return m_outcome; }
+
     // The Click of Command_Confirm: loads the selected entry's page and reads it.
     void confirm();
-    // The Click of Command_Cancel: hides the window.
+    // The Click of Command_Cancel: hides the window, stopping a page that is loading.
     void cancel();
+    // Shows the window in front of the others and gives it the focus.
+    void bringForward();
 
     // True while a query or a Confirm waits for its page.
     bool isBusy() const { return m_busy; }
@@ -62,6 +69,7 @@ private:
     QString m_queryKind = QStringLiteral("T");
     QStringList m_queryLinks;
     bool m_busy = false;
+    Outcome m_outcome = Outcome::NothingFound;
     bool m_centred = false;
 
     QListWidget *m_list;

@@ -60,8 +60,11 @@ void setListRows(QWidget &root, const QString &name, const QStringList &rows)
 
 void MovieGetData(QWidget &editor, MessageService &messages, Form_Internet &internet)
 {
-    if (internet.isBusy())
+    // A query under way keeps its place; its window comes forward instead.
+    if (internet.isBusy()) {
+        internet.bringForward();
         return;
+    }
     const QString originalTitle = QStringLiteral("Text_Original_Title");
     if (spaceTrimmed(controlText(editor, originalTitle)).isEmpty()) {
         const QString title = spaceTrimmed(controlText(editor, QStringLiteral("Text_Movie_Title")));
@@ -71,7 +74,9 @@ void MovieGetData(QWidget &editor, MessageService &messages, Form_Internet &inte
         }
         setControlText(editor, originalTitle, title);
     }
-    if (!internet.queryInternet(controlText(editor, originalTitle), QStringLiteral("T")))
+    // A page that did not arrive has been reported already: it says nothing of the movie.
+    if (!internet.queryInternet(controlText(editor, originalTitle), QStringLiteral("T"))
+        && internet.lastOutcome() == Form_Internet::Outcome::NothingFound)
         messages.ShowMessage(
             QStringLiteral("Movie not found!\r\nTry inserting the Original Title"), u'I');
 }
@@ -113,15 +118,18 @@ void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet)
 
 bool NameGetData(const QString &name, MessageService &messages, Form_Internet &internet)
 {
-    if (internet.isBusy())
+    if (internet.isBusy()) {
+        internet.bringForward();
         return false;
+    }
     if (spaceTrimmed(name).isEmpty()) {
         messages.ShowMessage(QStringLiteral("Insert the Name!"), u'I');
         return false;
     }
     if (internet.queryInternet(name, QStringLiteral("N")))
         return true;
-    messages.ShowMessage(QStringLiteral("Name not found!"), u'I');
+    if (internet.lastOutcome() == Form_Internet::Outcome::NothingFound)
+        messages.ShowMessage(QStringLiteral("Name not found!"), u'I');
     return false;
 }
 

@@ -16,8 +16,9 @@ class QWidget;
 
 // The Get Data command of the movie editor, run on the window that holds the editor's
 // controls (found by object name): checks the two title boxes, fills an empty original title
-// from the title, and starts a title query. Shows "Movie not found!" when nothing is listed.
-// Does nothing while another query or Confirm is under way.
+// from the title, and starts a title query. Shows "Movie not found!" when the site lists
+// nothing (not when the page did not arrive: that has been reported). While another query or
+// Confirm is under way, brings the query window forward instead.
 void MovieGetData(QWidget &editor, MessageService &messages, Form_Internet &internet);
 
 // Writes the values of a confirmed title page into the editor's controls, each one like typed
@@ -30,7 +31,8 @@ void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet);
 
 // The Get Data command of the filmography window for the name typed in Text_Name: shows
 // "Insert the Name!" when it is blank, otherwise starts a name query and shows "Name not
-// found!" when nothing is listed. Returns true when entries are listed; the values of the entry
+// found!" when the site lists nothing (brings the query window forward while another query
+// is under way). Returns true when entries are listed; the values of the entry
 // the user confirms then reach the function given to connectNameQuery.
 bool NameGetData(const QString &name, MessageService &messages, Form_Internet &internet);
 
