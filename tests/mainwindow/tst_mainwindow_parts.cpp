@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +43,9 @@ private slots:
     void divxWindow();
 
     void movieTreeModel();
+    void movieTreeRowsKeepIconHeight();
+
+    void screenshots();
 };
 
 void MainWindowPartsTest::informationReturnsAtOnce()
@@ -62,8 +66,6 @@ void MainWindowPartsTest::informationReturnsAtOnce()
     QVERIFY(button(window, "Command_No")->isHidden());
     QCOMPARE(window->size(), QSize(306, 101));
     QCOMPARE(window->pos(), QPoint((1280 - 306) / 2, (1024 - 101) / 2));
-    QVERIFY(window->grab().save(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot-message.png")));
     // Close hides the window and leaves the last answer alone.
     button(window, "Command_Close")->click();
     QVERIFY(!window->isVisible());
@@ -176,8 +178,6 @@ void MainWindowPartsTest::divxWindow()
 
     // The close box only hides the window: the values belong to the movie in the editor.
     divx.showWindow();
-    QVERIFY(divx.grab().save(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot-divx.png")));
     QCOMPARE(divx.pos(), QPoint((1280 - divx.width()) / 2, (1024 - divx.height()) / 2));
     QVERIFY(divx.close() == false || !divx.isVisible());
     QVERIFY(!divx.isVisible());
@@ -210,11 +210,55 @@ void MainWindowPartsTest::movieTreeModel()
     QCOMPARE(model.rowCount(), 1000);
     QCOMPARE(model.index(7, 0).data().toString(), QStringLiteral("DVD  Movie 7"));
     QVERIFY(!model.index(7, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
-    QVERIFY(!model.index(8, 0).data(Qt::DecorationRole).isValid());
+    // An entry without an icon gets a blank one, as large as the others.
+    const QIcon blank = model.index(8, 0).data(Qt::DecorationRole).value<QIcon>();
+    QVERIFY(!blank.isNull());
+    QCOMPARE(blank.actualSize(QSize(8, 8)), QSize(8, 8));
     QCOMPARE(model.texts().size(), 1000);
     model.setEntries({});
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(model.texts().isEmpty());
+}
+
+// Renders the message and DivX windows to PNGs beside the test, to look at.
+void MainWindowPartsTest::screenshots()
+{
+    AppState state;
+    ScriptedScreen screen;
+    MessageWindowService service(state, &screen);
+    service.ShowMessage(QStringLiteral("Select an actor!"), u'I');
+    QVERIFY(service.window()->grab().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot-message.png")));
+    Form_DivX divx(state, &screen);
+    divx.showWindow();
+    QVERIFY(divx.grab().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot-divx.png")));
+}
+
+// Rows keep one height whatever the icons: a first row whose support has no icon
+// ("Blu-ray") must not size every row below the icons.
+void MainWindowPartsTest::movieTreeRowsKeepIconHeight()
+{
+    MovieTreeModel model;
+    QPixmap pm(40, 40);
+    pm.fill(Qt::red);
+    model.setIcons({ { QStringLiteral("DVD"), QIcon(pm) } });
+    ListEntries entries;
+    entries.append({ QStringLiteral("Blu-ray  First"), QStringLiteral("Blu-ray") });
+    entries.append({ QStringLiteral("DVD  Second"), QStringLiteral("DVD") });
+    entries.append({ QStringLiteral("X  Third"), QString() });
+    model.setEntries(entries);
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setIconSize(QSize(40, 40));
+    view.setModel(&model);
+    view.resize(300, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (int row = 0; row < 3; ++row) {
+        const QRect rect = view.visualRect(model.index(row, 0));
+        QVERIFY2(rect.height() >= 40, qPrintable(QString::number(rect.height())));
+    }
 }
 
 QTEST_MAIN(MainWindowPartsTest)

@@ -1,13 +1,32 @@
 #include "catalogue/gui/MovieTreeModel.h"
 
+#include <QPixmap>
+
 MovieTreeModel::MovieTreeModel(QObject *parent)
     : QAbstractListModel(parent)
 {
 }
 
+const QIcon &MovieTreeModel::blankIcon() const
+{
+    if (m_blank.isNull()) {
+        // As large as the largest icon: a view draws an icon smaller, never larger, than this.
+        QSize size(64, 64);
+        for (const QIcon &icon : std::as_const(m_icons)) {
+            for (const QSize &available : icon.availableSizes())
+                size = size.expandedTo(available);
+        }
+        QPixmap transparent(size);
+        transparent.fill(Qt::transparent);
+        m_blank = QIcon(transparent);
+    }
+    return m_blank;
+}
+
 void MovieTreeModel::setIcons(QHash<QString, QIcon> icons)
 {
     m_icons = std::move(icons);
+    m_blank = QIcon();
     if (!m_entries.isEmpty())
         emit dataChanged(index(0), index(int(m_entries.size()) - 1), { Qt::DecorationRole });
 }
@@ -33,11 +52,12 @@ QVariant MovieTreeModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return m_entries.text(index.row());
     case Qt::DecorationRole: {
+        // A support without an icon ("Blu-ray") gets a blank one of the same size: every row
+        // keeps the height and the text column of the rows with icons (the view sizes all
+        // rows like the first).
         const QString key = m_entries.imageKey(index.row());
-        if (key.trimmed().isEmpty())
-            return {};
-        const auto it = m_icons.constFind(key);
-        return it == m_icons.constEnd() ? QVariant() : QVariant(*it);
+        const auto it = key.trimmed().isEmpty() ? m_icons.constEnd() : m_icons.constFind(key);
+        return it == m_icons.constEnd() ? QVariant(blankIcon()) : QVariant(*it);
     }
     default:
         return {};

@@ -14,7 +14,7 @@ class MovieTreeModel final : public QAbstractListModel
 public:
     explicit MovieTreeModel(QObject *parent = nullptr);
 
-    // Icons by support key; entries whose key has no icon are shown without one.
+    // Icons by support key; entries whose key has no icon show a blank one of the same size.
     void setIcons(QHash<QString, QIcon> icons);
     void setEntries(ListEntries entries);
     const ListEntries &entries() const { return m_entries; }
@@ -25,6 +25,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    const QIcon &blankIcon() const;
+
     ListEntries m_entries;
     QHash<QString, QIcon> m_icons;
+    mutable QIcon m_blank;
 };
