@@ -166,12 +166,19 @@ ViewerLayout viewerLayout(const QSizeF &picture, const QSizeF &screen)
     const float winW = sw;
     const float winH = sh - float(FrameHeight);
     layout.window = QRectF(0, 0, winW, winH);
-    // Scaled by the picture's own longer side, not by its proportions against the screen's.
-    const float ratio = w > h ? w * 100.0f / std::max(winW - 400.0f, MinimumSpan)
-                              : h * 100.0f / std::max(winH, MinimumSpan);
+    // Scaled by the picture's own longer side, not by its proportions against the screen's...
+    float ratio = w > h ? w * 100.0f / std::max(winW - 400.0f, MinimumSpan)
+                        : h * 100.0f / std::max(winH, MinimumSpan);
+    // ...but never beyond the window's inner area: a nearly square landscape picture (a
+    // 4000 x 3000 photo on a wide screen) or a tall one would otherwise be cut off.
+    const float innerW = std::max(winW - float(FrameWidth), MinimumSpan);
+    const float innerH = std::max(winH - float(FrameHeight), MinimumSpan);
+    ratio = std::max({ ratio, w * 100.0f / innerW, h * 100.0f / innerH });
     const float boxW = w * 100.0f / ratio;
     const float boxH = h * 100.0f / ratio;
-    layout.picture = QRectF((winW - boxW) / 2.0f, (winH - boxH) / 2.0f, boxW, boxH);
+    // Centred on the window's outer size, moved up where that would push it past the bottom.
+    const float top = std::max(0.0f, std::min((winH - boxH) / 2.0f, innerH - boxH));
+    layout.picture = QRectF((winW - boxW) / 2.0f, top, boxW, boxH);
     return layout;
 }
 

@@ -75,8 +75,9 @@ struct ViewerLayout
 // A picture fits when W <= SW and H <= SH - 400: it is shown at natural size in a window
 // 100 wider and 400 higher, centred. Otherwise the window covers the screen's width and its
 // height less 400 from the top left corner, and the picture is scaled by its longer side (a
-// landscape picture to the window's width less 400, any other to the window's outer height)
-// and centred on the window's outer size.
+// landscape picture to the window's width less 400, any other to the window's outer height),
+// then further down where needed so that it lies whole inside the window's inner area, and
+// centred on the window's outer size (moved up where it would reach past the inner area).
 ViewerLayout viewerLayout(const QSizeF &picture, const QSizeF &screen);
 
 } // namespace PictureGeometry

@@ -81,22 +81,32 @@ void TestPictureGeometry::viewer_data()
     // As wide as the screen and as high as the screen less 400: still natural size.
     QTest::newRow("exact fit") << screen << QSizeF(15360, 11120) << true
                                << QRectF(-50, 0, 15460, 11520) << QRectF(0, 0, 15360, 11120);
-    // One twip higher: scaled by width (landscape) into the screen-wide window.
-    const double h = 11121.0 * 14960.0 / 15360.0;
+    // One twip higher: scaled by width (landscape) into the screen-wide window, then down to
+    // the inner height (11120 - 400) so that none of it is cut.
+    const double w = 15360.0 * 10720.0 / 11121.0;
     QTest::newRow("one twip over")
         << screen << QSizeF(15360, 11121) << false << QRectF(0, 0, 15360, 11120)
-        << QRectF(200, (11120 - h) / 2, 14960, h);
+        << QRectF((15360 - w) / 2, 0, w, 10720);
     QTest::newRow("one twip too wide")
         << screen << QSizeF(15361, 2000) << false << QRectF(0, 0, 15360, 11120)
         << QRectF(200, (11120 - 2000.0 * 14960 / 15361) / 2, 14960, 2000.0 * 14960 / 15361);
-    // A too large square goes by height: as high as the window's outer height.
+    // A too large square goes by height, as high as the window's inner area.
     QTest::newRow("large square") << screen << QSizeF(20000, 20000) << false
-                                  << QRectF(0, 0, 15360, 11120) << QRectF(2120, 0, 11120, 11120);
-    // Nearly square landscape (1.1 : 1) on a 4:3 screen: by width, higher than the window, so
-    // its top is negative and it is cut at top and bottom.
+                                  << QRectF(0, 0, 15360, 11120) << QRectF(2320, 0, 10720, 10720);
+    // Nearly square landscape (1.1 : 1) on a 4:3 screen: by width it would be higher than
+    // the window; it is made as high as the inner area instead, whole.
     QTest::newRow("nearly square landscape")
         << screen << QSizeF(22000, 20000) << false << QRectF(0, 0, 15360, 11120)
-        << QRectF(200, (11120 - 13600) / 2.0, 14960, 13600);
+        << QRectF(1784, 0, 11792, 10720);
+    // A 4000 x 3000 photo on a 1920 x 1080 screen.
+    QTest::newRow("photo on a wide screen")
+        << QSizeF(28800, 16200) << QSizeF(60000, 45000) << false << QRectF(0, 0, 28800, 15800)
+        << QRectF((28800 - 60000.0 * 15400 / 45000) / 2, 0, 60000.0 * 15400 / 45000, 15400);
+    // A tall picture fills the inner height, not the outer one.
+    QTest::newRow("portrait") << screen << QSizeF(7500, 13500) << false
+                              << QRectF(0, 0, 15360, 11120)
+                              << QRectF((15360 - 7500.0 * 10720 / 13500) / 2, 0,
+                                     7500.0 * 10720 / 13500, 10720);
 }
 
 void TestPictureGeometry::viewer()

@@ -88,6 +88,8 @@ private slots:
     void dvdCoverAndReuse();
     void divxPlaceholdersOpenExternally();
     void escapeAndCloseCover();
+    void coverKeepsProportions_data();
+    void coverKeepsProportions();
     void unloadableCover();
 
     void galleryPages_data();
@@ -144,8 +146,11 @@ void TestPictureWindows::dvdCoverAndReuse()
     Form_Cover &cover = p.cover();
     QVERIFY(cover.isVisible());
     QCOMPARE(cover.windowTitle(), u"Reeldex - Cover Archive"_qs);
-    QCOMPARE(cover.size(), twipsToPixels(innerSize(coverLayout(CoverGroup::DVD).window)));
-    QCOMPARE(p.box(Front)->geometry(), twipsToPixels(*coverLayout(CoverGroup::DVD).boxes[Front]));
+    // 12900 x 6285 twips outer, the front box 7245 x 4890 at 480, 240.
+    QCOMPARE(cover.size(), QSize(853, 392));
+    QCOMPARE(p.box(Front)->geometry(), QRect(32, 16, 483, 326));
+    // The picture keeps its proportions (600 x 400) inside the box.
+    QCOMPARE(p.box(Front)->pictureRect(), QRect(0, 2, 483, 322));
     QVERIFY(p.box(Front)->isVisible() && p.box(Front)->hasPicture());
     QCOMPARE(cover.rememberedPath(Front), front);
     // The disc of a DVD does not fall back to the original title.
@@ -175,6 +180,40 @@ void TestPictureWindows::dvdCoverAndReuse()
     QCOMPARE(cover.status(), QString());
 }
 
+// A cover keeps its proportions inside its box, centred, whatever the box's shape: a wide
+// scan is not stretched to the height of a VHS box, nor a tall one to the width of a DVD box.
+void TestPictureWindows::coverKeepsProportions_data()
+{
+    QTest::addColumn<QString>("support");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<QRect>("drawn");
+    QTest::newRow("wide on VHS") << u"VHS"_qs << QSize(400, 100) << QRect(192, 16, 475, 334)
+                                 << QRect(0, 108, 475, 118);
+    QTest::newRow("tall on DVD") << u"DVD"_qs << QSize(100, 400) << QRect(32, 16, 483, 326)
+                                 << QRect(201, 0, 81, 326);
+}
+
+void TestPictureWindows::coverKeepsProportions()
+{
+    QFETCH(QString, support);
+    QFETCH(QSize, picture);
+    Pictures p;
+    const QString folder = support == u"VHS" ? p.state.VHSCoversDir : p.state.DVDCoversDir;
+    makePicture(folder + u"Wide-front.jpg", picture, QColor(200, 0, 0));
+    p.windows->coverCommand(u"Wide"_qs, QString(), support);
+    PictureBox *box = p.box(Front);
+    QTEST(box->geometry(), "box");
+    QTEST(box->pictureRect(), "drawn");
+    // What is drawn: the picture's colour in the middle, not at the edge it does not reach.
+    QFETCH(QRect, drawn);
+    const QImage shown = box->grab().toImage();
+    const QPoint outside = drawn.top() > 0 ? QPoint(drawn.center().x(), drawn.top() / 2)
+                                           : QPoint(drawn.left() / 2, drawn.center().y());
+    QVERIFY(QColor(shown.pixel(drawn.center() + QPoint(drawn.width() / 4, 0))).red() > 150);
+    QVERIFY(QColor(shown.pixel(outside)) != QColor(200, 0, 0));
+}
+
 // Without any cover file a DIVX-group movie shows the four placeholders; in external mode a
 // click hands the placeholder file itself to the picture program.
 void TestPictureWindows::divxPlaceholdersOpenExternally()
@@ -186,7 +225,7 @@ void TestPictureWindows::divxPlaceholdersOpenExternally()
 
     p.windows->coverCommand(u"Nothing Here"_qs, u"Rien"_qs, u"svcd"_qs);
     Form_Cover &cover = p.cover();
-    QCOMPARE(cover.size(), twipsToPixels(innerSize(coverLayout(CoverGroup::DIVX).window)));
+    QCOMPARE(cover.size(), QSize(853, 638)); // 12900 x 9975 twips outer
     QCOMPARE(cover.rememberedPath(Front), p.placeholder("IMG_FrontDIVX.gif"));
     QCOMPARE(cover.rememberedPath(Back), p.placeholder("IMG_Back.gif"));
     QCOMPARE(cover.rememberedPath(CD1), p.placeholder("IMG_CD.gif"));
@@ -406,16 +445,30 @@ void TestPictureWindows::galleryInterrupted()
     QCOMPARE(gallery.cursor().shape(), Qt::ArrowCursor);
 }
 
+// The viewer's placement in pixels, fixed: the window's position and inner size and the
+// picture box inside it. A big picture lies whole inside the window.
 void TestPictureWindows::viewerLayout_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<bool>("fits");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("inner");
+    QTest::addColumn<QRect>("box");
 
-    QTest::newRow("fits") << QSize(1024, 768) << QSize(300, 200) << true;
-    QTest::newRow("exact fit") << QSize(1024, 768) << QSize(1024, 768 - 27) << true;
-    QTest::newRow("too high, portrait") << QSize(1024, 768) << QSize(500, 900) << false;
-    QTest::newRow("too wide, landscape") << QSize(800, 600) << QSize(1600, 500) << false;
+    QTest::newRow("fits") << QSize(1024, 768) << QSize(300, 200) << true << QPoint(359, 271)
+                          << QSize(300, 200) << QRect(0, 0, 300, 200);
+    QTest::newRow("exact fit") << QSize(1024, 768) << QSize(1024, 768 - 27) << true << QPoint(-3, 0)
+                               << QSize(1024, 741) << QRect(0, 0, 1024, 741);
+    QTest::newRow("too high, portrait")
+        << QSize(1024, 768) << QSize(500, 900) << false << QPoint(0, 0) << QSize(1017, 715)
+        << QRect(313, 0, 397, 715);
+    QTest::newRow("too wide, landscape")
+        << QSize(800, 600) << QSize(1600, 500) << false << QPoint(0, 0) << QSize(793, 547)
+        << QRect(13, 166, 773, 242);
+    QTest::newRow("4000 x 3000 photo")
+        << QSize(1920, 1080) << QSize(4000, 3000) << false << QPoint(0, 0) << QSize(1913, 1027)
+        << QRect(276, 0, 1369, 1027);
 }
 
 void TestPictureWindows::viewerLayout()
@@ -432,16 +485,11 @@ void TestPictureWindows::viewerLayout()
     Form_Image *viewer = p.windows->imageWindow();
     QVERIFY(viewer && viewer->isVisible());
     QCOMPARE(viewer->windowTitle(), u"Reeldex - big one.png"_qs);
-    const ViewerLayout layout
-        = PictureGeometry::viewerLayout(pixelsToTwips(picture), pixelsToTwips(screen));
-    QCOMPARE(layout.fits, fits);
     QCOMPARE(viewer->picture()->stretch(), !fits);
-    QCOMPARE(viewer->picture()->geometry(), twipsToPixels(layout.picture));
-    QCOMPARE(viewer->size(), twipsToPixels(innerSize(layout.window.size())));
-    if (fits)
-        QCOMPARE(viewer->size(), picture);
-    else
-        QCOMPARE(viewer->pos(), QPoint(0, 0));
+    QTEST(viewer->pos(), "position");
+    QTEST(viewer->size(), "inner");
+    QTEST(viewer->picture()->geometry(), "box");
+    QVERIFY(QRect(QPoint(0, 0), viewer->size()).contains(viewer->picture()->geometry()));
     QVERIFY(viewer->picture()->hasPicture());
 }
 
@@ -530,7 +578,8 @@ void TestPictureWindows::mainWindowCommands()
     support->setCurrentText(u"DVD"_qs);
     click("Command_Cover");
     QVERIFY(pictures.coverWindow() && pictures.coverWindow()->isVisible());
-    QCOMPARE(pictures.coverWindow()->rememberedPath(Front), QString(covers + u"The_Film-front.jpg"));
+    QCOMPARE(
+        pictures.coverWindow()->rememberedPath(Front), QString(covers + u"The_Film-front.jpg"));
 
     click("Command_Gallery");
     QVERIFY(pictures.galleryWindow() && pictures.galleryWindow()->isVisible());

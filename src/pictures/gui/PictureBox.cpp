@@ -35,13 +35,23 @@ void PictureBox::setBorder(bool border)
     update();
 }
 
+QRect PictureBox::pictureRect() const
+{
+    if (m_picture.isNull())
+        return {};
+    if (!m_stretch)
+        return QRect(QPoint(0, 0), m_picture.size());
+    const QSize fitted = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+}
+
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!m_picture.isNull()) {
         if (m_stretch) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(rect(), m_picture);
+            painter.drawImage(pictureRect(), m_picture);
         } else {
             painter.drawImage(QPoint(0, 0), m_picture);
         }

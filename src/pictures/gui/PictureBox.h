@@ -3,8 +3,9 @@
 #include <QImage>
 #include <QWidget>
 
-// A box that shows one picture, at its natural size from the top left corner or stretched to
-// the box's size, with an optional thin border. A left click inside it emits clicked().
+// A box that shows one picture, at its natural size from the top left corner or scaled to fit
+// the box, keeping its proportions and centred in it, with an optional thin border. A left
+// click inside it emits clicked().
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -16,6 +17,9 @@ public:
     void clearPicture();
     bool hasPicture() const { return !m_picture.isNull(); }
     const QImage &picture() const { return m_picture; }
+
+    // Where the picture is drawn inside the box (empty without a picture).
+    QRect pictureRect() const;
 
     void setStretch(bool stretch);
     bool stretch() const { return m_stretch; }
