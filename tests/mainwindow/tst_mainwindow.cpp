@@ -111,6 +111,8 @@ private slots:
 
     void configDialogNormalises_data();
     void configDialogNormalises();
+    void configKeepsStoredTimeout_data();
+    void configKeepsStoredTimeout();
     void configCancelStoresNothing();
     void configUnwritableSettingsIsReported();
 
@@ -991,6 +993,36 @@ void MainWindowTest::configDialogNormalises()
     QCOMPARE(p.dir.read(QStringLiteral("Reeldex.cfg")), expected);
 }
 
+// Opening CONFIG and accepting keeps any time-out the settings file holds.
+void MainWindowTest::configKeepsStoredTimeout_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("four digits") << QByteArray("TIMEOUT:1200") << QStringLiteral("1200") << 1200;
+    QTest::newRow("space after colon") << QByteArray("TIMEOUT: 45") << QStringLiteral("45") << 45;
+    QTest::newRow("largest held") << QByteArray("TIMEOUT:99999999999")
+                                  << QStringLiteral("1000000000") << 1'000'000'000;
+}
+
+void MainWindowTest::configKeepsStoredTimeout()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    QFETCH(int, stored);
+    Program p;
+    p.dir.write(QStringLiteral("Reeldex.cfg"), line + "\r\n");
+    p.start();
+    p.click(QStringLiteral("Command_Config"));
+    auto *config = p.form->findChild<QWidget *>(QStringLiteral("Form_Config"));
+    QVERIFY(config && config->isVisible());
+    QCOMPARE(config->findChild<QLineEdit *>(QStringLiteral("Text_Timeout"))->text(), shown);
+    QTest::mouseClick(config->findChild<QWidget *>(QStringLiteral("Label_OK")), Qt::LeftButton);
+    QCOMPARE(p.state.WebTimeout, stored);
+    QVERIFY(p.dir.read(QStringLiteral("Reeldex.cfg"))
+                .contains(QByteArray("\r\nTIMEOUT:" + QByteArray::number(stored) + "\r\n")));
+}
+
 void MainWindowTest::configCancelStoresNothing()
 {
     Program p;
@@ -1005,8 +1037,6 @@ void MainWindowTest::configCancelStoresNothing()
     QVERIFY(!config->isVisible());
     QCOMPARE(p.state.DVDCoversDir, QStringLiteral("/d/"));
     QCOMPARE(p.dir.read(QStringLiteral("Reeldex.cfg")), QByteArray("DVD:/d/\r\n"));
-    QVERIFY(config->grab().save(QDir(QCoreApplication::applicationDirPath())
-                                    .filePath(QStringLiteral("screenshot-config.png"))));
     // The next opening shows the stored value again.
     p.click(QStringLiteral("Command_Config"));
     QCOMPARE(dvd->text(), QStringLiteral("/d/"));
@@ -1101,6 +1131,11 @@ void MainWindowTest::screenshotWithLoadedMovie()
     const QString file = QDir(QCoreApplication::applicationDirPath())
                              .filePath(QStringLiteral("screenshot-main.png"));
     QVERIFY(image.save(file));
+
+    p.click(QStringLiteral("Command_Config"));
+    auto *config = p.form->findChild<QWidget *>(QStringLiteral("Form_Config"));
+    QVERIFY(config->grab().save(QDir(QCoreApplication::applicationDirPath())
+                                    .filePath(QStringLiteral("screenshot-config.png"))));
 }
 
 void MainWindowTest::newCatalogueThatCannotBeCreated()
