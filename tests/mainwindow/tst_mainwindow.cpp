@@ -167,7 +167,10 @@ void MainWindowTest::startupWithFilesAndMissingLastCatalogue()
     auto icon = [&](int row) { return view->model()->index(row, 0).data(Qt::DecorationRole); };
     QVERIFY(!icon(3).value<QIcon>().isNull());
     QVERIFY(!icon(0).value<QIcon>().isNull());
-    QVERIFY(!icon(4).isValid());
+    // "dvd" has no icon of its own: a blank one keeps its row as high as the others.
+    const QImage blank = icon(4).value<QIcon>().pixmap(QSize(20, 20)).toImage();
+    QCOMPARE(blank.size(), QSize(20, 20));
+    QCOMPARE(blank.pixelColor(10, 10).alpha(), 0);
 }
 
 void MainWindowTest::startupReportsUnpreparableCatalogue()

@@ -67,6 +67,17 @@ struct Pictures
     QString placeholder(const char *name) const { return dir.path(QString::fromLatin1(name)); }
 };
 
+// Whether two rectangles agree to within one pixel on every side.
+bool nearRect(const QRect &actual, const QRect &expected)
+{
+    const bool near = qAbs(actual.x() - expected.x()) <= 1 && qAbs(actual.y() - expected.y()) <= 1
+        && qAbs(actual.width() - expected.width()) <= 1
+        && qAbs(actual.height() - expected.height()) <= 1;
+    if (!near)
+        qWarning() << actual << "is not" << expected;
+    return near;
+}
+
 QStringList visibleSlots(const Form_Gallery &gallery)
 {
     QStringList shown;
@@ -313,10 +324,10 @@ void TestPictureWindows::galleryPages()
     QVERIFY(gallery.isVisible());
     QCOMPARE(gallery.heading(), u"The Film "_qs);
     QCOMPARE(visibleSlots(gallery).size(), 8);
-    QCOMPARE(gallery.slot(1)->geometry(),
-        twipsToPixels(gallerySlot(1, pixelsToTwips(QSize(1000, 500)))));
-    QCOMPARE(
-        gallery.slot(3)->geometry(), twipsToPixels(gallerySlot(3, pixelsToTwips(QSize(200, 400)))));
+    // Fixed pixels (within the rounding of a half pixel): a landscape picture as wide as its
+    // 169 x 193 cell, a portrait one as high, each centred on the cell.
+    QVERIFY(nearRect(gallery.slot(1)->geometry(), QRect(16, 102, 169, 85)));
+    QVERIFY(nearRect(gallery.slot(3)->geometry(), QRect(468, 48, 97, 193)));
     QCOMPARE(gallery.nextButton()->isVisible(), count > 8);
     QVERIFY(!gallery.backButton()->isVisible());
     QCOMPARE(gallery.status(), QString());

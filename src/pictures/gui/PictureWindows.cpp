@@ -182,7 +182,9 @@ void PictureWindows::ShowCover(
             continue;
         PictureBox *box = form->box(CoverBox(i));
         const QSize shown = devicePixels(box->size(), box);
-        const LoadedPicture picture = loadPicture(path, [&](QSize) { return shown; });
+        // Read no larger than the box needs, keeping the picture's proportions.
+        const LoadedPicture picture = loadPicture(
+            path, [&](QSize natural) { return natural.scaled(shown, Qt::KeepAspectRatio); });
         form->setRememberedPath(CoverBox(i), path);
         if (picture.ok()) {
             box->setPicture(picture.image);
