@@ -157,6 +157,12 @@ int deleteMovie(const QStringList &argsIn, ToolIo &io)
         io.err << "Cannot delete: the Movie Title and Support must be present!\n";
         return 1;
     }
+    // A stored support or title never holds "|": such a text names no record, and passed on
+    // it would match a record by its first part only ("A|zzz" deleting "A").
+    if (args[1].contains(FieldSeparator) || args[2].contains(FieldSeparator)) {
+        io.err << "Movie not found: " << args[1] << "  " << args[2] << '\n';
+        return 1;
+    }
     Class_myDB db;
     const Status status
         = db.Delete(args[0], movieSearchText(args[1], args[2]), QString::fromLatin1(MovieKey));
@@ -171,15 +177,10 @@ int checkCatalogue(const QStringList &argsIn, ToolIo &io)
 {
     QStringList args = argsIn;
     expectPositional(args, 1, "CATALOGUE");
-    auto data = FileIO::readAll(args[0]);
-    if (!data) {
-        io.err << data.error() << '\n';
-        return 1;
-    }
     int problems = 0;
     int lineNo = 0;
     QSet<QByteArray> keys;
-    FileIO::forEachLine(data.value(), [&](QByteArrayView line) {
+    const Status read = FileIO::forEachFileLine(args[0], [&](QByteArrayView line) {
         ++lineNo;
         const QStringList fields = CodePage::toUnicode(line).split(FieldSeparator);
         if (fields.size() != MovieField::Count) {
@@ -216,6 +217,10 @@ int checkCatalogue(const QStringList &argsIn, ToolIo &io)
         }
         return true;
     });
+    if (!read) {
+        io.err << read.error() << '\n';
+        return 1;
+    }
     return problems ? 1 : 0;
 }
 

@@ -4,7 +4,10 @@
 #include "engine/Paths.h"
 #include "shell/AppState.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 const QStringList &supportImageKeyList()
 {
@@ -14,35 +17,72 @@ const QStringList &supportImageKeyList()
     return keys;
 }
 
-CatalogueBackup::Part CatalogueBackup::prepare(const QString &path)
+namespace {
+
+// The records of a catalogue file (its lines that are not empty); -1 when it cannot be read.
+qsizetype recordCount(const QString &path)
+{
+    qsizetype count = 0;
+    const Status read = FileIO::forEachFileLine(path, [&](QByteArrayView line) {
+        count += line.isEmpty() ? 0 : 1;
+        return true;
+    });
+    return read.ok() ? count : -1;
+}
+
+} // namespace
+
+QString shrunkCatalogueQuestion(
+    const QString &catalogue, qsizetype records, const QString &backup, qsizetype backupRecords)
+{
+    return Paths::fileName(catalogue) + QStringLiteral(" holds ") + QString::number(records)
+        + QStringLiteral(" records, its backup ") + Paths::fileName(backup)
+        + QStringLiteral(" holds ") + QString::number(backupRecords)
+        + QStringLiteral(". Replace the backup with the catalogue?");
+}
+
+CatalogueBackup::Part CatalogueBackup::prepare(const QString &path, const BackupQuestion &ask)
 {
     Part part;
-    if (!FileIO::exists(path)) {
-        if (QFileInfo(path).isDir())
-            part.prepared = Status::failure(FileIO::describeError(QStringLiteral("Cannot create"),
-                path, QStringLiteral("It is a folder, not a file.")));
-        else
-            part.prepared = FileIO::createEmpty(path);
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        part.prepared = FileIO::createEmpty(path);
         return part;
     }
-    part.backup = Paths::sibling(path, QStringLiteral("bak"));
+    part.backup = Paths::companion(path, QStringLiteral("bak"));
     part.source = std::make_unique<FileIO::SourceFile>(path);
-    // An emptied catalogue must not wipe out the copy of what it held before.
-    if (part.source->error().isEmpty() && part.source->size() == 0
-        && QFileInfo(part.backup).size() > 0)
+    if (!part.source->error().isEmpty())
+        return part; // run() reports it and leaves the backup alone
+    // Counting records costs a read of both files: it is done only when the catalogue is
+    // less than half the size of its backup.
+    const qint64 backupSize = QFileInfo(part.backup).size();
+    if (part.source->size() * 2 >= backupSize || !QFileInfo(part.backup).isFile())
+        return part;
+    // An emptied catalogue must not wipe out the copy of what it held before; one that lost
+    // most of its records replaces it only when the user says so.
+    if (part.source->size() == 0) {
+        part.source.reset();
+        return part;
+    }
+    const qsizetype records = recordCount(path);
+    const qsizetype backupRecords = recordCount(part.backup);
+    if (records >= 0 && backupRecords >= 0 && records * 2 < backupRecords
+        && !(ask && ask(shrunkCatalogueQuestion(path, records, part.backup, backupRecords))))
         part.source.reset();
     return part;
 }
 
-CatalogueBackup::CatalogueBackup(AppState &state)
+CatalogueBackup::CatalogueBackup(AppState &state, const BackupQuestion &ask)
 {
     state.MovieFilterText.clear();
     state.MovieFilterField = 0;
     state.NameFilterText.clear();
     state.NameFilterField = QStringLiteral("0");
 
-    m_parts[0] = prepare(state.MovieCataloguePath);
-    m_parts[1] = prepare(state.CastCataloguePath);
+    m_parts[0] = prepare(state.MovieCataloguePath, ask);
+    m_parts[1] = prepare(state.CastCataloguePath, ask);
 
     state.SupportImageKeys.clear();
     for (const QString &key : supportImageKeyList())
@@ -64,7 +104,7 @@ Status CatalogueBackup::run()
     return m_parts[0].prepared.ok() ? m_parts[1].prepared : m_parts[0].prepared;
 }
 
-Status BackupCatalogue(AppState &state)
+Status BackupCatalogue(AppState &state, const BackupQuestion &ask)
 {
-    return CatalogueBackup(state).run();
+    return CatalogueBackup(state, ask).run();
 }

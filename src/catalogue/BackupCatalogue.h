@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 struct AppState;
@@ -13,11 +14,21 @@ struct AppState;
 // Keys of the support icons of the movie tree, in the order of the image list.
 const QStringList &supportImageKeyList();
 
+// Asked before a backup is replaced by a catalogue that lost most of its records (the
+// question text names both files); true replaces the backup.
+using BackupQuestion = std::function<bool(const QString &question)>;
+
 // Prepares both catalogue files when a movie catalogue is taken into use: resets the filters,
 // backs up each existing file (Films.db -> Films.bak beside it) or creates it empty, and sets
-// SupportImageKeys. An empty or unreadable catalogue never replaces a non-empty backup.
-// Returns the first failure; the other steps are still done.
-Status BackupCatalogue(AppState &state);
+// SupportImageKeys. An empty or unreadable catalogue never replaces a non-empty backup, and
+// one holding fewer than half the records of its backup replaces it only when `ask` says so
+// (without `ask`, never). Returns the first failure; the other steps are still done.
+Status BackupCatalogue(AppState &state, const BackupQuestion &ask = {});
+
+// The question asked before a backup with `backupRecords` records is replaced by a catalogue
+// with `records`.
+QString shrunkCatalogueQuestion(
+    const QString &catalogue, qsizetype records, const QString &backup, qsizetype backupRecords);
 
 // The same in two steps, so the copying may run on another thread while the window fills.
 // Making it does the quick part at once: the state, the missing catalogues created, and each
@@ -26,7 +37,7 @@ Status BackupCatalogue(AppState &state);
 class CatalogueBackup
 {
 public:
-    explicit CatalogueBackup(AppState &state);
+    explicit CatalogueBackup(AppState &state, const BackupQuestion &ask = {});
     ~CatalogueBackup();
     CatalogueBackup(const CatalogueBackup &) = delete;
     CatalogueBackup &operator=(const CatalogueBackup &) = delete;
@@ -40,7 +51,7 @@ private:
         std::unique_ptr<FileIO::SourceFile> source; // the catalogue to copy, if any
         QString backup;
     };
-    static Part prepare(const QString &path);
+    static Part prepare(const QString &path, const BackupQuestion &ask);
 
     std::array<Part, 2> m_parts; // the movies, then the people
 };

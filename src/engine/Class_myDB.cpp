@@ -6,14 +6,7 @@
 #include "engine/Paths.h"
 #include "engine/RecordRules.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,42 +16,6 @@ const QString RefreshingStatus = QStringLiteral(" Please wait... refreshing list
 QStringList splitFields(QByteArrayView line)
 {
     return CodePage::toUnicode(line).split(FieldSeparator);
-}
-
-// A catalogue the user made read-only is refused even for a user who may override it.
-bool isReadOnlyFile(const QString &path)
-{
-    struct stat st
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
-}
-
-// Puts the synced temporary file's content in place of the catalogue by a rename within the
-// folder: a hard link of the temporary file where the file system allows it (so the temporary
-// file stays beside the catalogue as a copy), otherwise a second synced copy.
-Status placeTemporary(const QString &path, const QString &tmpPath)
-{
-    const QString fail = QStringLiteral("Cannot write");
-    const QString linkPath = path + QStringLiteral(".part-")
-        + QString::number(QRandomGenerator::global()->generate(), 16);
-    const QByteArray linkName = QFile::encodeName(linkPath);
-    if (::link(QFile::encodeName(tmpPath).constData(), linkName.constData()) != 0)
-        return FileIO::copyOver(tmpPath, path);
-    if (::rename(linkName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = FileIO::lastSystemError();
-        ::unlink(linkName.constData());
-        return Status::failure(FileIO::describeError(fail, path, why));
-    }
-    const QString folder = Paths::folderOf(path);
-    const int dfd
-        = ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
-            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return Status::success();
 }
 
 } // namespace
@@ -128,7 +85,8 @@ QString Class_myDB::lastFoundField(int index) const
 
 QString Class_myDB::temporaryPath(const QString &dataDBFile)
 {
-    return Paths::sibling(dataDBFile, QStringLiteral("tmp"));
+    const auto target = FileIO::finalTarget(dataDBFile);
+    return Paths::companion(target ? target.value() : dataDBFile, QStringLiteral("tmp"));
 }
 
 Status Class_myDB::Add(const QString &dataDBFile, const QString &myString, const QString &myKey)
@@ -153,10 +111,6 @@ Status Class_myDB::rewrite(
         return status;
     };
 
-    if (isReadOnlyFile(path))
-        return finish(Status::failure(FileIO::describeError(
-            QStringLiteral("Cannot write"), path, QStringLiteral("The file is read-only."))));
-
     // A record value is one line: a line break inside it would split the record.
     const QString record = change == Change::Replace
         ? QString(myString)
@@ -167,54 +121,47 @@ Status Class_myDB::rewrite(
     const KeyMatcher matcher(record, myKey);
     const QByteArray recordBytes = CodePage::fromUnicode(record);
 
-    FileIO::LineReader reader(path);
+    // The catalogue is read under the lock that its replacement holds, so no other change
+    // comes between this read and the rename.
+    FileIO::ReplaceOptions options;
+    options.catalogue = true;
+    options.copyExtension = QStringLiteral("tmp");
+    options.lockWaitMs = m_lockWaitMs;
+    FileIO::FileReplacement out(path, options);
+    if (const Status begun = out.begin(); !begun)
+        return finish(begun);
+    FileIO::LineReader reader(out.target());
     if (!reader.error().isEmpty())
         return finish(Status::failure(reader.error()));
+    const FileIO::FileStamp before = reader.stamp();
 
-    // The temporary file is made anew each time (never written in place: it may share its
-    // content with the catalogue through a hard link).
-    const QString tmpPath = temporaryPath(path);
-    const QByteArray tmpName = QFile::encodeName(tmpPath);
-    if (::unlink(tmpName.constData()) != 0 && errno != ENOENT)
-        return finish(Status::failure(FileIO::describeError(
-            QStringLiteral("Cannot write"), tmpPath, FileIO::lastSystemError())));
-    struct stat st
-    {
-    };
-    const unsigned mode
-        = ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    Status status;
-    {
-        FileIO::BufferedWriter out(tmpPath, mode);
-        bool found = false;
-        QByteArrayView line;
-        while (out.error().isEmpty() && reader.next(line)) {
-            if (!found && matcher.matches(line)) {
-                found = true;
-                if (change == Change::Replace) {
-                    out.write(recordBytes);
-                    out.write("\r\n");
-                }
-            } else {
-                out.write(line);
+    bool found = false;
+    QByteArrayView line;
+    while (reader.next(line)) {
+        if (!found && matcher.matches(line)) {
+            found = true;
+            if (change == Change::Replace) {
+                out.write(recordBytes);
                 out.write("\r\n");
             }
-        }
-        if (change == Change::Replace && !found) {
-            out.write(recordBytes);
+        } else {
+            out.write(line);
             out.write("\r\n");
         }
-        status = out.finish();
-        if (status.ok() && !reader.error().isEmpty())
-            status = Status::failure(reader.error());
     }
-    if (!status.ok()) {
-        ::unlink(tmpName.constData());
-        return finish(status);
+    // A read that fails part-way is no end of the file: nothing is replaced.
+    if (!reader.error().isEmpty())
+        out.fail(reader.error());
+    if (change == Change::Replace && !found) {
+        out.write(recordBytes);
+        out.write("\r\n");
     }
-    status = placeTemporary(path, tmpPath);
-    if (status.ok() && change == Change::Replace)
-        m_lastFoundFields = record.split(FieldSeparator);
+    const Status status = out.commit();
+    if (status.ok()) {
+        m_lastChange = { before, out.stamp() };
+        if (change == Change::Replace)
+            m_lastFoundFields = record.split(FieldSeparator);
+    }
     return finish(status);
 }
 
@@ -273,9 +220,12 @@ Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpe
 
     std::vector<qsizetype> starts(size_t(maxField) + 1), ends(size_t(maxField) + 1);
     QString upper;
-    const Status read = FileIO::forEachFileLine(dataDBFile, [&](QByteArrayView line) {
+    FileIO::LineReader reader(dataDBFile);
+    m_lastReadStamp = reader.stamp();
+    QByteArrayView line;
+    while (reader.next(line)) {
         if (line.isEmpty() || !fieldBounds(line, maxField, starts.data(), ends.data()))
-            return true;
+            continue;
         auto field = [&](int k) {
             return line.sliced(starts[size_t(k)], ends[size_t(k)] - starts[size_t(k)]);
         };
@@ -283,13 +233,13 @@ Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpe
             const QByteArrayView value = field(spec.filterField);
             if (anyValue) {
                 if (value.isEmpty())
-                    return true;
+                    continue;
             } else {
                 upper = CodePage::toUnicode(value);
                 for (QChar &c : upper)
                     c = c.toUpper();
                 if (!upper.contains(wanted))
-                    return true;
+                    continue;
             }
         }
         // The entry's text is kept as the stored bytes; it is decoded when it is shown.
@@ -303,9 +253,8 @@ Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpe
                 imageKey = entries.imageKeyNumber(value);
         }
         entries.finishEntry(imageKey);
-        return true;
-    });
-    if (!read.ok())
-        return finish(read);
+    }
+    if (!reader.error().isEmpty())
+        return finish(Status::failure(reader.error()));
     return finish(std::move(entries));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FileIO.h"
 #include "engine/ListEntries.h"
 #include "engine/Result.h"
 
@@ -47,8 +48,9 @@ private:
 };
 
 // The record-file engine: every read and change of a catalogue file goes through it.
-// Changes rewrite the file through the temporary file beside it and replace the catalogue
-// atomically, so a catalogue is always either the old or the new content.
+// A change reads the catalogue and writes its new content under the folder's lock, through
+// a FileReplacement that also leaves the temporary copy beside it, so a catalogue is always
+// either the old or the new content and concurrent changes take turns.
 class Class_myDB
 {
 public:
@@ -72,8 +74,22 @@ public:
     const QStringList &LastFoundFields() const { return m_lastFoundFields; }
     QString lastFoundField(int index) const;
 
-    // The temporary file every change writes beside the catalogue.
+    // The temporary file every change leaves beside the catalogue (beside the file a link
+    // names; never the catalogue's own name).
     static QString temporaryPath(const QString &dataDBFile);
+
+    // How long a change waits for another program's change of the same folder to end.
+    void setLockWait(int milliseconds) { m_lockWaitMs = milliseconds; }
+
+    // The file the last Refresh read, and the catalogue before and after the last change
+    // that succeeded, so a window can tell whether a list it built is still the file's.
+    const FileIO::FileStamp &lastReadStamp() const { return m_lastReadStamp; }
+    struct ChangeStamps
+    {
+        FileIO::FileStamp before;
+        FileIO::FileStamp after;
+    };
+    const ChangeStamps &lastChange() const { return m_lastChange; }
 
 private:
     enum class Change { Replace, Remove };
@@ -83,4 +99,7 @@ private:
 
     EngineObserver *m_observer = nullptr;
     QStringList m_lastFoundFields { QString() };
+    int m_lockWaitMs = FileIO::DefaultLockWaitMs;
+    FileIO::FileStamp m_lastReadStamp;
+    ChangeStamps m_lastChange;
 };

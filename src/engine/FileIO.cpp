@@ -3,6 +3,7 @@
 #include "engine/CodePage.h"
 #include "engine/Paths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -10,8 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,27 +75,77 @@ void syncFolder(const QString &path)
     }
 }
 
-// Writes into an existing device in place through `fill` (false with errno set on a failure);
-// a full device reports why it cannot take the bytes.
-Status writeDeviceWith(const QString &path, const std::function<bool(int)> &fill)
+// Opens a file for reading without waiting on a pipe, and refuses anything but a regular
+// file (a pipe or a device may never end). Returns the descriptor, or -1 with `error` set.
+int openForReading(const QString &path, QString &error, struct stat &st)
 {
-    const QString fail = QStringLiteral("Cannot write");
-    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Status::failure(describeError(fail, path, lastSystemError()));
-    bool ok = fill(fd);
-    QString reason = ok ? QString() : lastSystemError();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        reason = lastSystemError();
+    const QString fail = QStringLiteral("Cannot read");
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = describeError(fail, path, lastSystemError());
+        return -1;
     }
-    return ok ? Status::success() : Status::failure(describeError(fail, path, reason));
+    QString why;
+    if (::fstat(fd, &st) != 0)
+        why = lastSystemError();
+    else
+        why = unreadableReason(st);
+    if (!why.isEmpty()) {
+        ::close(fd);
+        error = describeError(fail, path, why);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
-Status writeDevice(const QString &path, QByteArrayView bytes)
+// Removes the partial files that writers of `target` left when they died. Called with the
+// folder lock held, when no writer of the folder is at work.
+void removeLeftovers(const QString &target)
 {
-    return writeDeviceWith(
-        path, [&](int fd) { return writeFully(fd, bytes.data(), bytes.size()); });
+    QString folder = Paths::folderOf(target);
+    const QByteArray prefix = nativePath(Paths::fileName(target)) + ".part-";
+    DIR *dir = ::opendir(nativePath(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Errors of a link that mean the file system has no hard links (rather than a failure).
+bool noHardLinks(int error)
+{
+    return error == EXDEV || error == EPERM || error == EMLINK || error == EOPNOTSUPP
+        || error == ENOSYS;
+}
+
+// Copies the whole of file `from` into a new file `to` (which must not exist).
+bool copyContent(const QString &from, const QString &to, mode_t mode)
+{
+    const int in = ::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out
+        = ::open(nativePath(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    bool ok = out >= 0;
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    while (ok) {
+        const ssize_t n = readSome(in, block.data(), BlockSize);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeFully(out, block.constData(), n);
+    }
+    const int saved = errno;
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    ::close(in);
+    errno = saved;
+    return ok;
 }
 
 } // namespace
@@ -126,18 +179,13 @@ bool exists(const QString &path)
 
 Result<QByteArray> readAll(const QString &path)
 {
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Status::failure(
-            describeError(QStringLiteral("Cannot read"), path, lastSystemError()));
+    QString error;
     struct stat st
     {
     };
-    ::fstat(fd, &st);
-    if (const QString why = unreadableReason(st); !why.isEmpty()) {
-        ::close(fd);
-        return Status::failure(describeError(QStringLiteral("Cannot read"), path, why));
-    }
+    const int fd = openForReading(path, error, st);
+    if (fd < 0)
+        return Status::failure(error);
     // Read straight into a buffer of the file's size (one more byte shows the end); a file
     // that grows meanwhile grows the buffer.
     QByteArray data(std::max<qsizetype>(qsizetype(st.st_size) + 1, 4096), Qt::Uninitialized);
@@ -161,111 +209,316 @@ Result<QByteArray> readAll(const QString &path)
     return data;
 }
 
-namespace {
-
-// Replaces `path` by a new file that `fill` writes (returning false with errno set on a
-// failure): a unique file beside the target, synced, renamed over it, the folder synced.
-// A device at `path` is written into by `intoDevice` instead.
-Status replaceWith(const QString &path, const std::function<bool(int)> &fill,
-    const std::function<Status()> &intoDevice, bool syncToDisk = true)
+Result<QString> finalTarget(const QString &path)
 {
-    const QString fail = QStringLiteral("Cannot write");
-    if (QFileInfo(path).isDir())
-        return Status::failure(
-            describeError(fail, path, QStringLiteral("It is a folder, not a file.")));
+    QString current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st
+        {
+        };
+        if (::lstat(nativePath(current).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        QByteArray link(4096, Qt::Uninitialized);
+        const ssize_t n
+            = ::readlink(nativePath(current).constData(), link.data(), size_t(link.size()));
+        if (n < 0 || n >= link.size())
+            return Status::failure(describeError(QStringLiteral("Cannot write"), path,
+                n < 0 ? lastSystemError() : QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))));
+        const QString to = QFile::decodeName(link.left(n));
+        current = to.startsWith(Paths::Separator) ? to : Paths::folderOf(current) + to;
+    }
+    return Status::failure(describeError(
+        QStringLiteral("Cannot write"), path, QString::fromLocal8Bit(std::strerror(ELOOP))));
+}
 
-    mode_t mode = 0644;
-    struct stat existing
+namespace {
+FileStamp stampOfStat(const struct stat &st)
+{
+    return { quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+        qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec };
+}
+} // namespace
+
+FileStamp stampOf(const QString &path)
+{
+    struct stat st
     {
     };
-    if (::stat(nativePath(path).constData(), &existing) == 0) {
+    return ::stat(nativePath(path).constData(), &st) == 0 ? stampOfStat(st) : FileStamp();
+}
+
+FileStamp stampOf(int fd)
+{
+    struct stat st
+    {
+    };
+    return ::fstat(fd, &st) == 0 ? stampOfStat(st) : FileStamp();
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa
+    {
+    };
+    struct stat sb
+    {
+    };
+    return ::stat(nativePath(a).constData(), &sa) == 0
+        && ::stat(nativePath(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
+FolderLock::~FolderLock()
+{
+    release();
+}
+
+void FolderLock::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // closing the descriptor releases the lock
+    m_fd = -1;
+}
+
+bool FolderLock::acquire(const QString &file, int waitMs)
+{
+    release();
+    const QString folder = Paths::folderOf(file);
+    m_fd = ::open(nativePath(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that cannot be opened cannot take the file either: the write reports why.
+    if (m_fd < 0)
+        return true;
+    QElapsedTimer waited;
+    waited.start();
+    int pauseMs = 1;
+    for (;;) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || waited.elapsed() >= waitMs) {
+            const bool unsupported = errno != EWOULDBLOCK;
+            release();
+            return unsupported;
+        }
+        ::usleep(useconds_t(pauseMs) * 1000);
+        pauseMs = std::min(pauseMs * 2, 25);
+    }
+}
+
+FileReplacement::FileReplacement(const QString &path, ReplaceOptions options)
+    : m_path(path)
+    , m_options(std::move(options))
+{
+}
+
+FileReplacement::~FileReplacement()
+{
+    abandon();
+}
+
+void FileReplacement::abandon()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_partial.isEmpty())
+        ::unlink(nativePath(m_partial).constData());
+    m_partial.clear();
+    m_lock.release();
+}
+
+Status FileReplacement::failure(const QString &reason) const
+{
+    return Status::failure(describeError(QStringLiteral("Cannot write"), m_path, reason));
+}
+
+Status FileReplacement::begin()
+{
+    auto target = finalTarget(m_path);
+    if (!target)
+        return Status::failure(target.error());
+    m_target = target.value();
+    const QByteArray targetName = nativePath(m_target);
+    struct stat st
+    {
+    };
+    if (::stat(targetName.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return failure(QStringLiteral("It is a folder, not a file."));
         // A device is written into: renaming a file over it would replace the device itself.
-        if (S_ISCHR(existing.st_mode))
-            return intoDevice();
-        if (!S_ISREG(existing.st_mode))
-            return Status::failure(
-                describeError(fail, path, QStringLiteral("It is not a regular file.")));
+        if (S_ISCHR(st.st_mode)) {
+            m_fd = ::open(targetName.constData(), O_WRONLY | O_CLOEXEC);
+            if (m_fd < 0)
+                return failure(lastSystemError());
+            m_device = true;
+            m_sink = std::make_unique<DescriptorSink>(m_fd);
+            return Status::success();
+        }
+        if (!S_ISREG(st.st_mode))
+            return failure(QStringLiteral("It is not a regular file."));
+    } else if (errno != ENOENT) {
+        return failure(lastSystemError());
+    }
+
+    if (!m_lock.acquire(m_target, m_options.lockWaitMs))
+        return failure(QString::fromLatin1(m_options.catalogue ? CatalogueBusy : FileBusy));
+    // Looked at again under the lock: another writer may have replaced the file meanwhile.
+    if (::stat(targetName.constData(), &st) == 0) {
         // A rename would replace a write-protected file; the user protected it, so it is kept.
-        if ((existing.st_mode & 0222) == 0)
-            return Status::failure(
-                describeError(fail, path, QStringLiteral("The file is read-only.")));
-        mode = existing.st_mode & 07777;
+        if ((st.st_mode & 0222) == 0)
+            return failure(QStringLiteral("The file is read-only."));
+        m_mode = st.st_mode & 07777;
+        if (m_options.catalogue && st.st_nlink > 1) {
+            // The copy beside the catalogue shares its content through a link of its own.
+            struct stat copy
+            {
+            };
+            const bool onlyOwnCopy = !m_options.copyExtension.isEmpty() && st.st_nlink == 2
+                && ::stat(
+                       nativePath(Paths::companion(m_target, m_options.copyExtension)).constData(),
+                       &copy)
+                    == 0
+                && copy.st_dev == st.st_dev && copy.st_ino == st.st_ino;
+            if (!onlyOwnCopy)
+                return failure(QStringLiteral(
+                    "The file has other names (hard links) that a change would leave holding "
+                    "the old content."));
+        }
     }
+    removeLeftovers(m_target);
 
-    // A unique name beside the target, so the rename stays within one folder.
-    const QString partial = path + QStringLiteral(".part-")
-        + QString::number(QRandomGenerator::global()->generate(), 16);
-    const QByteArray partialName = nativePath(partial);
-    const int fd = ::open(partialName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0)
-        return Status::failure(describeError(fail, path, lastSystemError()));
-
-    bool ok = fill(fd) && (!syncToDisk || ::fsync(fd) == 0);
-    QString reason = ok ? QString() : lastSystemError();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        reason = lastSystemError();
+    // A unique name beside the target, so the rename stays within one folder and no other
+    // writer ever takes this file for its own.
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        const QString name = m_target + QStringLiteral(".part-")
+            + QString::number(QRandomGenerator::global()->generate(), 16);
+        m_fd = ::open(
+            nativePath(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(m_mode));
+        if (m_fd >= 0)
+            m_partial = name;
+        else if (errno != EEXIST)
+            break;
     }
-    if (ok && ::rename(partialName.constData(), nativePath(path).constData()) != 0) {
-        ok = false;
-        reason = lastSystemError();
+    if (m_fd < 0) {
+        const Status status = failure(lastSystemError());
+        abandon();
+        return status;
     }
-    if (!ok) {
-        ::unlink(partialName.constData());
-        return Status::failure(describeError(fail, path, reason));
-    }
-    if (syncToDisk)
-        syncFolder(path);
+    m_sink = std::make_unique<DescriptorSink>(m_fd);
     return Status::success();
 }
 
-} // namespace
+void FileReplacement::write(QByteArrayView bytes)
+{
+    if (m_sink)
+        m_sink->write(bytes);
+}
+
+void FileReplacement::fail(const QString &error)
+{
+    if (m_error.isEmpty())
+        m_error = error;
+}
+
+Status FileReplacement::commit()
+{
+    if (m_fd < 0)
+        return failure(QString::fromLocal8Bit(std::strerror(EBADF)));
+    auto fail = [this](const QString &reason) {
+        const Status status = reason.isEmpty() ? Status::failure(m_error) : failure(reason);
+        abandon();
+        return status;
+    };
+    if (!m_error.isEmpty())
+        return fail({});
+    if (!m_sink->flush())
+        return fail(QString::fromLocal8Bit(std::strerror(m_sink->failure())));
+    const bool synced = m_options.durability == Durability::Synced;
+    if (!m_device && synced && ::fsync(m_fd) != 0)
+        return fail(lastSystemError());
+    m_stamp = stampOf(m_fd);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail(lastSystemError());
+    if (m_device) {
+        m_lock.release();
+        return Status::success();
+    }
+    const QByteArray partialName = nativePath(m_partial);
+    if (!m_options.copyExtension.isEmpty()) {
+        // The copy is a second name of the new file where links are possible, so it costs
+        // no second write; it is made anew each time, never written in place.
+        const QString copy = Paths::companion(m_target, m_options.copyExtension);
+        const QByteArray copyName = nativePath(copy);
+        if (::unlink(copyName.constData()) != 0 && errno != ENOENT)
+            return fail(lastSystemError());
+        if (::link(partialName.constData(), copyName.constData()) != 0) {
+            if (!noHardLinks(errno) || !copyContent(m_partial, copy, mode_t(m_mode))) {
+                const QString reason = lastSystemError();
+                ::unlink(copyName.constData());
+                return fail(reason);
+            }
+        }
+    }
+    if (::rename(partialName.constData(), nativePath(m_target).constData()) != 0)
+        return fail(lastSystemError());
+    m_partial.clear();
+    if (synced)
+        syncFolder(m_target);
+    m_lock.release();
+    return Status::success();
+}
 
 Status replaceAtomically(const QString &path, QByteArrayView bytes)
 {
-    return replaceWith(
-        path, [&](int fd) { return writeFully(fd, bytes.data(), bytes.size()); },
-        [&] { return writeDevice(path, bytes); });
+    FileReplacement out(path);
+    if (const Status begun = out.begin(); !begun)
+        return begun;
+    out.write(bytes);
+    return out.commit();
 }
 
 Status replaceStreamed(const QString &path, const std::function<void(ByteSink &)> &produce)
 {
-    auto fill = [&](int fd) {
-        DescriptorSink sink(fd);
-        produce(sink);
-        if (sink.flush())
-            return true;
-        errno = sink.failure();
-        return false;
-    };
-    return replaceWith(path, fill, [&] { return writeDeviceWith(path, fill); });
+    FileReplacement out(path);
+    if (const Status begun = out.begin(); !begun)
+        return begun;
+    produce(out);
+    return out.commit();
 }
 
 Status createEmpty(const QString &path)
 {
-    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return Status::failure(
-            describeError(QStringLiteral("Cannot create"), path, lastSystemError()));
-    ::close(fd);
-    return Status::success();
+    const QString fail = QStringLiteral("Cannot create");
+    const int fd = ::open(
+        nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        return Status::success();
+    }
+    if (errno != EEXIST)
+        return Status::failure(describeError(fail, path, lastSystemError()));
+    struct stat st
+    {
+    };
+    if (::stat(nativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return Status::success();
+    return Status::failure(describeError(fail, path,
+        S_ISDIR(st.st_mode) ? QStringLiteral("It is a folder, not a file.")
+                            : QStringLiteral("It is not a regular file.")));
 }
 
 SourceFile::SourceFile(const QString &path)
     : m_path(path)
-    , m_fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC))
 {
-    if (m_fd < 0) {
-        m_error = describeError(QStringLiteral("Cannot read"), path, lastSystemError());
-        return;
-    }
     struct stat st
     {
     };
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
-        m_error = describeError(
-            QStringLiteral("Cannot read"), path, QStringLiteral("It is not a regular file."));
-    else
+    m_fd = openForReading(path, m_error, st);
+    if (m_fd >= 0)
         m_size = qint64(st.st_size);
 }
 
@@ -284,49 +537,45 @@ Status copyOver(const SourceFile &source, const QString &to, Durability durabili
 {
     if (!source.error().isEmpty())
         return Status::failure(source.error());
+    ReplaceOptions options;
+    options.durability = durability;
+    FileReplacement replacement(to, options);
+    if (const Status begun = replacement.begin(); !begun)
+        return begun;
     const int in = source.fd();
-    const QString &from = source.path();
-    QString readError;
+    const int out = replacement.fd();
     // The kernel copies between the files where it can; otherwise the copy goes through one
     // reused buffer. Either way a large catalogue never sits in memory whole.
-    auto copy = [&](int out) {
+    auto copy = [&]() -> QString {
         off_t offset = 0;
         for (;;) {
             const ssize_t n
                 = ::copy_file_range(in, &offset, out, nullptr, size_t(16 * BlockSize), 0);
             if (n == 0)
-                return true;
+                return {};
             if (n > 0 || errno == EINTR)
                 continue;
             if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
                 break; // not between these files: the buffer goes on from `offset`
-            return false;
+            return describeError(QStringLiteral("Cannot write"), to, lastSystemError());
         }
         QByteArray block(BlockSize, Qt::Uninitialized);
         char *buffer = block.data();
         for (;;) {
             const ssize_t n = readSome(in, buffer, BlockSize, offset);
-            if (n < 0) {
-                readError = describeError(QStringLiteral("Cannot read"), from, lastSystemError());
-                return false;
-            }
+            if (n < 0)
+                return describeError(
+                    QStringLiteral("Cannot read"), source.path(), lastSystemError());
             if (n == 0)
-                return true;
+                return {};
             if (!writeFully(out, buffer, n))
-                return false;
+                return describeError(QStringLiteral("Cannot write"), to, lastSystemError());
             offset += n;
         }
     };
-    Status status = replaceWith(
-        to, copy,
-        [&] {
-            auto data = readAll(from);
-            return data ? writeDevice(to, data.value()) : Status::failure(data.error());
-        },
-        durability == Durability::Synced);
-    if (!readError.isEmpty())
-        return Status::failure(readError);
-    return status;
+    if (const QString error = copy(); !error.isEmpty())
+        replacement.fail(error);
+    return replacement.commit();
 }
 
 QList<QByteArrayView> splitLines(QByteArrayView data)
@@ -343,28 +592,26 @@ QString unreadableReason(const struct stat &st)
 {
     if (S_ISDIR(st.st_mode))
         return QStringLiteral("It is a folder, not a file.");
-    // A device such as /dev/zero or /dev/full never ends: reading it would fill the memory.
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode))
+    // A device such as /dev/zero never ends and a pipe may never deliver anything: reading
+    // either would fill the memory or wait for ever.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
         return QStringLiteral("It is a device, not a file.");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("It is a pipe, not a file.");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("It is not a regular file.");
     return {};
 }
 
 LineReader::LineReader(const QString &path)
     : m_path(path)
 {
-    m_fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) {
-        m_error = describeError(QStringLiteral("Cannot read"), path, lastSystemError());
-        return;
-    }
     struct stat st
     {
     };
-    ::fstat(m_fd, &st);
-    if (const QString why = unreadableReason(st); !why.isEmpty()) {
-        m_error = describeError(QStringLiteral("Cannot read"), path, why);
+    m_fd = openForReading(path, m_error, st);
+    if (m_fd < 0)
         return;
-    }
     // A small file gets a buffer of its size; a long line still grows it when needed.
     m_buffer.resize(std::clamp<qsizetype>(qsizetype(st.st_size) + 1, 4096, BlockSize));
 }
@@ -383,8 +630,17 @@ bool LineReader::refill()
         m_end -= m_start;
         m_start = 0;
     }
-    if (m_end == m_buffer.size())
-        m_buffer.resize(m_buffer.size() * 2);
+    if (m_end == m_buffer.size()) {
+        // One line fills the buffer: it grows up to the longest line taken, no further.
+        if (m_buffer.size() > MaxLineLength) {
+            m_error = describeError(QStringLiteral("Cannot read"), m_path,
+                QStringLiteral("Line %1 is longer than %2 MiB.")
+                    .arg(m_lines + 1)
+                    .arg(MaxLineLength >> 20));
+            return false;
+        }
+        m_buffer.resize(std::min(m_buffer.size() * 2, MaxLineLength + 2));
+    }
     const ssize_t n = readSome(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (n < 0) {
         m_error = describeError(QStringLiteral("Cannot read"), m_path, lastSystemError());
@@ -412,6 +668,7 @@ bool LineReader::next(QByteArrayView &line)
             line = QByteArrayView(data + m_start, end - m_start);
             m_start = lf + 1;
             m_scanned = 0;
+            ++m_lines;
             return true;
         }
         m_scanned = m_end - m_start;
@@ -462,55 +719,6 @@ void DescriptorSink::write(QByteArrayView bytes)
         writeOut(bytes);
     else
         m_buffer.append(bytes.data(), bytes.size());
-}
-
-BufferedWriter::BufferedWriter(const QString &path, unsigned mode)
-    : m_path(path)
-    , m_fd(::open(
-          nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode)))
-    , m_sink(m_fd)
-{
-    if (m_fd < 0)
-        m_error = describeError(QStringLiteral("Cannot write"), path, lastSystemError());
-}
-
-BufferedWriter::~BufferedWriter()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-QString BufferedWriter::error() const
-{
-    if (!m_error.isEmpty())
-        return m_error;
-    if (m_sink.failure() != 0)
-        return describeError(QStringLiteral("Cannot write"), m_path,
-            QString::fromLocal8Bit(std::strerror(m_sink.failure())));
-    return {};
-}
-
-void BufferedWriter::write(QByteArrayView bytes)
-{
-    if (m_fd >= 0)
-        m_sink.write(bytes);
-}
-
-Status BufferedWriter::finish()
-{
-    if (m_fd < 0)
-        return Status::failure(error());
-    QString reason;
-    if (!m_sink.flush())
-        reason = QString::fromLocal8Bit(std::strerror(m_sink.failure()));
-    else if (::fsync(m_fd) != 0)
-        reason = lastSystemError();
-    if (::close(m_fd) != 0 && reason.isEmpty())
-        reason = lastSystemError();
-    m_fd = -1;
-    if (!reason.isEmpty())
-        m_error = describeError(QStringLiteral("Cannot write"), m_path, reason);
-    return m_error.isEmpty() ? Status::success() : Status::failure(m_error);
 }
 
 Result<QStringList> readTextLines(const QString &path)

@@ -41,6 +41,12 @@ QString sibling(const QString &path, const QString &extension)
     return folder + name.left(dot + 1) + extension;
 }
 
+QString companion(const QString &path, const QString &extension)
+{
+    const QString name = sibling(path, extension);
+    return name == path ? path + u'.' + extension : name;
+}
+
 QString programFolder()
 {
     const QString exeFolder = QCoreApplication::applicationDirPath();

@@ -25,6 +25,12 @@ QString folderOf(const QString &path);
 // last "." counts, never one in a folder name.
 QString sibling(const QString &path, const QString &extension);
 
+// The file of an extension that belongs to `path` (its temporary file, its backup): the
+// sibling() name, unless that is `path` itself ("Films.tmp" with "tmp"), in which case the
+// extension is added to the whole name ("Films.tmp.tmp"), so a file never takes the place of
+// the file it belongs to.
+QString companion(const QString &path, const QString &extension);
+
 // The program's folder: the folder of the executable when it is writable and not an
 // installed copy's, otherwise the per-user data folder (created when missing).
 QString programFolder();

@@ -168,6 +168,16 @@ QString ExportDoneStatus(qsizetype count)
 Result<ExportCounts> ExportToFile(
     const ExportRequest &request, const QString &path, const ExportCallbacks &callbacks)
 {
+    // An export written over the catalogue (or another file of the program) would replace
+    // the records with their listing.
+    QStringList keep = request.protectedFiles;
+    keep.prepend(request.cataloguePath);
+    for (const QString &file : std::as_const(keep)) {
+        if (!file.isEmpty() && FileIO::sameFile(path, file))
+            return Status::failure(FileIO::describeError(QStringLiteral("Cannot write"), path,
+                QStringLiteral("It is ") + file
+                    + QStringLiteral(", which an export must not replace.")));
+    }
     ExportJob job(request, callbacks);
     if (const Status prepared = job.prepare(); !prepared)
         return prepared;

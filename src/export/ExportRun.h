@@ -29,6 +29,9 @@ struct ExportRequest
     ExportKind kind = ExportKind::PlainText;
     QString fontChoice = QStringLiteral("Font Size 3"); // the HTML font size choice
     QString cataloguePath;
+    // Files the export must never replace besides the catalogue it reads (the people
+    // catalogue, the settings file): compared as files, however their paths are written.
+    QStringList protectedFiles;
 };
 
 struct ExportCallbacks
@@ -54,8 +57,9 @@ struct ExportOutput : ExportCounts
 // the record of each entry found (the first record with the entry's support and title) and
 // the footer. Entries whose record is not found are left out. The file is written as it is
 // made into a temporary file beside `path` that then takes its place, so a failure leaves an
-// existing file as it was; a file without write permission is refused. An unreadable
-// catalogue fails before anything is written.
+// existing file as it was; a file without write permission is refused, and so is the
+// catalogue itself or a protected file. An unreadable catalogue fails before anything is
+// written.
 Result<ExportCounts> ExportToFile(
     const ExportRequest &request, const QString &path, const ExportCallbacks &callbacks = {});
 

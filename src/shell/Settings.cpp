@@ -6,6 +6,8 @@
 #include "engine/RecordRules.h"
 #include "shell/AppState.h"
 
+#include <QFileInfo>
+
 #include <array>
 
 namespace {
@@ -84,19 +86,34 @@ void applySettingsLines(AppState &state, const QStringList &lines)
     }
 }
 
-void LoadSettings(AppState &state)
+QString settingsPath(const AppState &state)
+{
+    return Paths::join(state.programFolder, QString::fromLatin1(SettingsFileName));
+}
+
+QStringList programFiles(const AppState &state)
+{
+    return { state.MovieCataloguePath, state.CastCataloguePath, settingsPath(state) };
+}
+
+Status LoadSettings(AppState &state)
 {
     state.WebTimeout = 0;
     state.MovieCataloguePath.clear();
-    const QString path = Paths::join(state.programFolder, QString::fromLatin1(SettingsFileName));
-    if (auto lines = FileIO::readTextLines(path))
+    const QString path = settingsPath(state);
+    Status status;
+    auto lines = FileIO::readTextLines(path);
+    if (lines)
         applySettingsLines(state, lines.value());
+    else if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        status = Status::failure(lines.error());
     if (state.WebTimeout <= 0)
         state.WebTimeout = 60;
     if (state.MovieCataloguePath.isEmpty() || !FileIO::exists(state.MovieCataloguePath))
         state.MovieCataloguePath
             = Paths::join(state.programFolder, QString::fromLatin1(DefaultMovieCatalogue));
     state.CastCataloguePath = Paths::join(state.programFolder, QString::fromLatin1(CastCatalogue));
+    return status;
 }
 
 QString settingsText(const AppState &state)
@@ -113,6 +130,6 @@ QString settingsText(const AppState &state)
 
 Status SaveSettings(const AppState &state)
 {
-    const QString path = Paths::join(state.programFolder, QString::fromLatin1(SettingsFileName));
+    const QString path = settingsPath(state);
     return FileIO::replaceAtomically(path, CodePage::fromUnicode(settingsText(state)));
 }

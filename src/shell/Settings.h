@@ -18,8 +18,16 @@ int LeadingNumber(QStringView text);
 
 // Reads Reeldex.cfg from the program's folder into the state. A missing or unreadable file
 // leaves the start-up defaults; the movie catalogue falls back to Movie_Data.db beside the
-// program when none is named or the named one is gone.
-void LoadSettings(AppState &state);
+// program when none is named or the named one is gone. Returns why a file that is there
+// could not be read (a pipe, a folder, a read error), naming it.
+Status LoadSettings(AppState &state);
+
+// The settings file of the program.
+QString settingsPath(const AppState &state);
+
+// The files of the program that no other file may replace: the movie catalogue, the people
+// catalogue and the settings file.
+QStringList programFiles(const AppState &state);
 
 // Rewrites Reeldex.cfg with all values, twelve lines in a fixed order.
 Status SaveSettings(const AppState &state);

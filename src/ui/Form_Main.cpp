@@ -1,6 +1,7 @@
 #include "ui/Form_Main.h"
 
 #include "catalogue/BackupCatalogue.h"
+#include "catalogue/gui/CatalogueWatch.h"
 #include "catalogue/gui/MovieTreeModel.h"
 #include "divx/gui/Form_DivX.h"
 #include "engine/Class_myDB.h"
@@ -125,6 +126,9 @@ Form_Main::Form_Main(AppState &state, Class_myDB &db, Services services, QWidget
     m_db.setObserver(m_statusObserver.get());
     m_divx = new Form_DivX(m_state, m_services.screen, this);
     connectHandlers();
+    m_catalogueWatch = new CatalogueWatch(
+        this, m_movieList, [this] { return m_state.MovieCataloguePath; },
+        [this] { RefreshMovieTree(); });
     setFixedSize(MainSize);
 }
 
@@ -466,16 +470,21 @@ void Form_Main::start(const QString &catalogue)
     // The window's size is fixed (setFixedSize), so the user can move and minimise it only.
     centreOnScreen(this, m_services.screen);
     setWindowTitle(Version::caption());
-    LoadSettings(m_state);
+    // A settings file that cannot be read (a pipe, a folder) is named; the defaults are used.
+    if (const Status settings = LoadSettings(m_state); !settings)
+        inform(settings.error());
     const bool catalogueNamed = !catalogue.isEmpty();
     const bool catalogueFound = catalogueNamed && FileIO::exists(catalogue);
     if (catalogueFound)
         m_state.MovieCataloguePath = catalogue;
     // The catalogues are opened for their backups now, so the backups hold what they hold at
     // start-up; the copying, tens of megabytes for a large collection, goes on while the
-    // tree fills.
+    // tree fills. A catalogue that lost most of its records replaces its backup only when
+    // the user says so.
     waitForBackup();
-    auto backup = std::make_shared<CatalogueBackup>(m_state);
+    auto backup = std::make_shared<CatalogueBackup>(m_state, [this](const QString &question) {
+        return m_services.messages && m_services.messages->ShowMessage(question, u'Q');
+    });
     m_backupThread.reset(QThread::create([this, backup] {
         m_backupStatus = backup->run();
         QMetaObject::invokeMethod(this, &Form_Main::waitForBackup, Qt::QueuedConnection);

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CatalogueWatch;
 class Class_myDB;
 class QThread;
 class Form_Config;
@@ -54,6 +55,9 @@ public:
 
     // The tree's entry texts ("support  title") in tree order.
     QStringList movieTreeTexts() const;
+    // Rebuilds the tree when the catalogue changed on disk since it was built (another
+    // program changed it); true when it did.
+    bool refreshTreeIfCatalogueChanged();
 
     // The editor's current texts by record field, as typed (not cleaned); index 11 holds the
     // cast items joined as stored.
@@ -131,6 +135,7 @@ private:
     std::unique_ptr<QThread> m_backupThread;
     Status m_backupStatus; // written by the backup thread, read once it has ended
     MovieTreeModel *m_treeModel = nullptr;
+    CatalogueWatch *m_catalogueWatch = nullptr;
     Form_DivX *m_divx = nullptr;
     QPointer<Form_Config> m_config;
 

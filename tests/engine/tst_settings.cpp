@@ -60,7 +60,7 @@ private slots:
             dir.write(QStringLiteral("Reeldex.cfg"), file);
         AppState state;
         state.programFolder = dir.folder();
-        LoadSettings(state);
+        (void)LoadSettings(state);
         QCOMPARE(state.DVDCoversDir, dvd);
         QCOMPARE(state.WebTimeout, timeout);
         QCOMPARE(state.UseInternalViewer, internal);
@@ -76,13 +76,13 @@ private slots:
             "LASTDB:" + dir.path(QStringLiteral("mine.db")).toUtf8() + "\r\n");
         AppState state;
         state.programFolder = dir.folder();
-        LoadSettings(state);
+        (void)LoadSettings(state);
         QCOMPARE(state.MovieCataloguePath, dir.path(QStringLiteral("mine.db")));
         QCOMPARE(state.VHSCoversDir, QString());
 
         dir.write(QStringLiteral("Reeldex.cfg"),
             "LASTDB:" + dir.path(QStringLiteral("gone.db")).toUtf8() + "\r\n");
-        LoadSettings(state);
+        (void)LoadSettings(state);
         QCOMPARE(state.MovieCataloguePath, dir.path(QStringLiteral("Movie_Data.db")));
     }
 
@@ -92,7 +92,7 @@ private slots:
         dir.write(QStringLiteral("Reeldex.cfg"), "UNKNOWN:1\r\nDVD:/d\r\n");
         AppState state;
         state.programFolder = dir.folder();
-        LoadSettings(state);
+        (void)LoadSettings(state);
         state.PictureProgram = QStringLiteral("/usr/bin/viewer");
         state.WebTimeout = 120;
         state.PrimaryCDDrive = QStringLiteral("D:");
@@ -109,7 +109,7 @@ private slots:
         AppState again;
         again.programFolder = dir.folder();
         dir.write(QStringLiteral("Movie_Data.db"), {});
-        LoadSettings(again);
+        (void)LoadSettings(again);
         QCOMPARE(again.DVDCoversDir, QStringLiteral("/d/"));
         QCOMPARE(again.VHSCoversDir, QStringLiteral("/"));
         QCOMPARE(again.WebTimeout, 120);

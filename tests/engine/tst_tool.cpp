@@ -93,6 +93,30 @@ private slots:
         QVERIFY(r.err.contains("missing.db"));
     }
 
+    // A support or title holding "|" names no stored record: delete refuses it instead of
+    // deleting the record its first part names.
+    void deleteRefusesTheFieldSeparator_data()
+    {
+        QTest::addColumn<QString>("support");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("title") << QStringLiteral("DVD") << QStringLiteral("A|zzz");
+        QTest::newRow("title ending in it") << QStringLiteral("DVD") << QStringLiteral("A|");
+        QTest::newRow("support") << QStringLiteral("DVD|A") << QStringLiteral("A");
+    }
+    void deleteRefusesTheFieldSeparator()
+    {
+        QFETCH(QString, support);
+        QFETCH(QString, title);
+        TempProgram dir;
+        const QString db = dir.path(QStringLiteral("m.db"));
+        const QByteArray content = "DVD|A|A|Ann Roe\r\nVHS|B|B|Ivo Brandt\r\n";
+        dir.write(QStringLiteral("m.db"), content);
+        const Run r = tool({ QStringLiteral("delete"), db, support, title });
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!r.err.isEmpty());
+        QCOMPARE(dir.read(QStringLiteral("m.db")), content);
+    }
+
     void checkReportsProblems()
     {
         TempProgram dir;

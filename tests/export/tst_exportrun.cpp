@@ -2,6 +2,7 @@
 #include "export/ExportRun.h"
 
 #include "ExportTestData.h"
+#include "support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,20 +185,57 @@ private slots:
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
         } else {
             path = keep;
-            QVERIFY(QFile::setPermissions(dir.folder(), QFile::ReadOwner | QFile::ExeOwner));
-            if (::geteuid() == 0) {
-                QVERIFY(QFile::setPermissions(
-                    dir.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-                QSKIP("the superuser may write into a read-only folder");
-            }
+            // Read-only for every user, the export made as an ordinary user.
+            shareWithEveryone(dir.folder());
+            QVERIFY(QFile::setPermissions(dir.folder(),
+                QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                    | QFile::ReadOther | QFile::ExeOther));
         }
-        const auto written = ExportToFile(someExport(), path);
+        const QString error
+            = runAsOrdinaryUser([&] { return ExportToFile(someExport(), path).error(); });
         QFile::setPermissions(dir.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!written.ok());
-        QVERIFY2(written.error().contains(path), qPrintable(written.error()));
+        QVERIFY2(error.contains(path), qPrintable(error));
         QCOMPARE(readFile(keep), QByteArray("old bytes\r\n"));
         QCOMPARE(QDir(dir.folder()).entryList(QDir::Files | QDir::Hidden),
             QStringList({ u"old.txt"_s }));
+    }
+
+    // An export never replaces the catalogue it reads, the people catalogue or the settings
+    // file, however the destination names them.
+    void destinationIsNeverAProgramFile_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("the catalogue") << u"m.db"_s;
+        QTest::newRow("the catalogue, written another way") << u"sub/../m.db"_s;
+        QTest::newRow("a link to the catalogue") << u"link.db"_s;
+        QTest::newRow("a hard link of the people catalogue") << u"people.txt"_s;
+        QTest::newRow("the settings file") << u"Reeldex.cfg"_s;
+    }
+    void destinationIsNeverAProgramFile()
+    {
+        QFETCH(QString, destination);
+        TempProgram dir;
+        const QByteArray movies = readFile(ExportTestData::catalogue());
+        dir.write(u"m.db"_s, movies);
+        dir.write(u"Cast_Data.db"_s, "Ann Roe||||\r\n");
+        dir.write(u"Reeldex.cfg"_s, "CD1:D:\r\n");
+        QVERIFY(QDir(dir.folder()).mkdir(u"sub"_s));
+        QVERIFY(QFile::link(dir.path(u"m.db"_s), dir.path(u"link.db"_s)));
+        QVERIFY(::link(QFile::encodeName(dir.path(u"Cast_Data.db"_s)).constData(),
+                    QFile::encodeName(dir.path(u"people.txt"_s)).constData())
+            == 0);
+        ExportRequest request = someExport();
+        request.cataloguePath = dir.path(u"m.db"_s);
+        request.protectedFiles = { dir.path(u"Cast_Data.db"_s), dir.path(u"Reeldex.cfg"_s) };
+        const auto written = ExportToFile(request, dir.path(destination));
+        QVERIFY(!written.ok());
+        QVERIFY2(written.error().contains(dir.path(destination))
+                && written.error().contains(u"must not replace"_s),
+            qPrintable(written.error()));
+        QCOMPARE(dir.read(u"m.db"_s), movies);
+        QCOMPARE(dir.read(u"Cast_Data.db"_s), QByteArray("Ann Roe||||\r\n"));
+        QCOMPARE(dir.read(u"Reeldex.cfg"_s), QByteArray("CD1:D:\r\n"));
+        QVERIFY(QFileInfo(dir.path(u"link.db"_s)).isSymLink());
     }
 
     void writeReplacesAnExistingFile()

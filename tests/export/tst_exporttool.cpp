@@ -109,6 +109,19 @@ private slots:
         QCOMPARE(dir.read(u"out"_s), QByteArray("kept\r\n"));
     }
 
+    // The export never replaces the catalogue it lists.
+    void catalogueIsNeverTheDestination()
+    {
+        TempProgram dir;
+        const QByteArray movies = readFile(ExportTestData::catalogue());
+        dir.write(u"m.db"_s, movies);
+        const ToolRun r
+            = tool({ dir.path(u"m.db"_s), dir.path(u"m.db"_s), u"--kind"_s, u"text"_s });
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("must not replace"), r.err.constData());
+        QCOMPARE(dir.read(u"m.db"_s), movies);
+    }
+
     void unwritableDestinationKeepsTheFile()
     {
         TempProgram dir;

@@ -1,13 +1,15 @@
 /* An LD_PRELOAD library that makes one kind of file call fail, to test how the program copes
  * with I/O errors. It is driven by the environment:
- *   REELDEX_FAULT_CALL     write, fsync, rename, close or link (copy_file_range counts as a
+ *   REELDEX_FAULT_CALL     read, write, fsync, rename, close or link (read and pread count
+ *                          as reads; copy_file_range counts as a read of its input file and a
  *                          write to its output file)
  *   REELDEX_FAULT_NTH      the first call that fails (1 is the first call)
  *   REELDEX_FAULT_MODE     "once" (only that call fails) or "persistent" (every call from it on)
  *   REELDEX_FAULT_ERRNO    the error number given (default EIO)
  *   REELDEX_FAULT_DIR      only calls on files whose path begins with it are counted
  *   REELDEX_FAULT_LOG      written at exit: "<calls counted> <calls failed>"
- * Without REELDEX_FAULT_CALL every call goes straight through. */
+ * Without REELDEX_FAULT_CALL every call goes straight through, and so does every call after
+ * the program calls reeldex_fault_stop(). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -18,7 +20,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-enum { CallNone, CallWrite, CallFsync, CallRename, CallClose, CallLink };
+enum { CallNone, CallRead, CallWrite, CallFsync, CallRename, CallClose, CallLink };
 
 static int g_call = -1; /* -1: not read yet */
 static long g_nth;
@@ -50,7 +52,9 @@ static void setUp(void)
     const char *call = getenv("REELDEX_FAULT_CALL");
     if (!call)
         return;
-    if (strcmp(call, "write") == 0)
+    if (strcmp(call, "read") == 0)
+        g_call = CallRead;
+    else if (strcmp(call, "write") == 0)
         g_call = CallWrite;
     else if (strcmp(call, "fsync") == 0)
         g_call = CallFsync;
@@ -106,6 +110,40 @@ static int shouldFail(int call, int relevant)
 
 #define REAL(name, type) ((type)dlsym(RTLD_NEXT, name))
 
+/* Lets the program end the failures, e.g. before it checks what the operation left. */
+void reeldex_fault_stop(void)
+{
+    setUp();
+    g_call = CallNone;
+}
+
+ssize_t read(int fd, void *buf, size_t count)
+{
+    if (fd > 2 && g_call != CallNone && shouldFail(CallRead, fdInFolder(fd))) {
+        errno = g_errno;
+        return -1;
+    }
+    return REAL("read", ssize_t (*)(int, void *, size_t))(fd, buf, count);
+}
+
+ssize_t pread(int fd, void *buf, size_t count, off_t offset)
+{
+    if (g_call != CallNone && shouldFail(CallRead, fdInFolder(fd))) {
+        errno = g_errno;
+        return -1;
+    }
+    return REAL("pread", ssize_t (*)(int, void *, size_t, off_t))(fd, buf, count, offset);
+}
+
+ssize_t pread64(int fd, void *buf, size_t count, off_t offset)
+{
+    if (g_call != CallNone && shouldFail(CallRead, fdInFolder(fd))) {
+        errno = g_errno;
+        return -1;
+    }
+    return REAL("pread64", ssize_t (*)(int, void *, size_t, off_t))(fd, buf, count, offset);
+}
+
 ssize_t write(int fd, const void *buf, size_t count)
 {
     if (fd > 2 && g_call != CallNone && shouldFail(CallWrite, fdInFolder(fd))) {
@@ -118,7 +156,8 @@ ssize_t write(int fd, const void *buf, size_t count)
 ssize_t copy_file_range(int in, off_t *inOffset, int out, off_t *outOffset, size_t length,
                         unsigned int flags)
 {
-    if (g_call != CallNone && shouldFail(CallWrite, fdInFolder(out))) {
+    if (g_call != CallNone
+        && (shouldFail(CallWrite, fdInFolder(out)) || shouldFail(CallRead, fdInFolder(in)))) {
         errno = g_errno;
         return -1;
     }

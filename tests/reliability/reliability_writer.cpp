@@ -2,14 +2,20 @@
 // the core, so a test can run it in a child process (under the fault library or to be killed).
 //
 //   reliability_writer <operation> <program folder>
-//     operations: add-replace add-append delete settings backup export microdvd
+//     operations: add-replace add-append delete settings backup export microdvd, and the
+//     reading ones list and search
 //     Prints "OK", or "ERROR" and the message the user would see; then tries the operation
-//     once more ("RETRY OK" / "RETRY ERROR") and reads the catalogue ("READ OK <records>").
+//     once more ("RETRY OK" / "RETRY ERROR"), stops the injected faults and reads the
+//     catalogue ("READ OK <records>").
 //     Exit code 0 when the first attempt succeeded, 1 when it failed, 2 on a usage error.
 //
 //   reliability_writer churn <catalogue> <journal> <seed>
 //     Changes the catalogue in a loop until killed, appending the number of each change to the
 //     journal before making it (see ChurnPlan.h).
+//
+//   reliability_writer stress <catalogue> <id> <rounds>
+//     Adds and deletes records of its own ("S<id>-<n>") for the given rounds, at the same
+//     time as other writers, printing "ADD <key> OK|FAILED" and "DEL <key> OK|FAILED".
 #include "ChurnPlan.h"
 
 #include "catalogue/BackupCatalogue.h"
@@ -27,6 +33,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,7 +50,8 @@ QString runOperation(const QString &operation, const QString &folder)
 {
     AppState state;
     state.programFolder = folder;
-    LoadSettings(state);
+    if (const Status settings = LoadSettings(state); !settings)
+        return settings.error();
     Class_myDB db;
     const QString catalogue = state.MovieCataloguePath;
 
@@ -77,6 +85,15 @@ QString runOperation(const QString &operation, const QString &folder)
         request.kind = ExportKind::Html;
         request.cataloguePath = catalogue;
         return ExportToFile(request, folder + QStringLiteral("export.html")).error();
+    }
+    if (operation == u"list")
+        return RefreshMovieTree(db, state).error();
+    if (operation == u"search") {
+        auto found
+            = db.Search(catalogue, QStringLiteral("VHS|Caf\u00e9 Land"), QStringLiteral("0,1"));
+        if (found.ok() && !found.value())
+            return QStringLiteral("not found in ") + catalogue;
+        return found.error();
     }
     if (operation == u"microdvd") {
         FixedRandom random;
@@ -113,6 +130,36 @@ int churn(const QString &catalogue, const QString &journal, quint32 seed)
     }
 }
 
+int stress(const QString &catalogue, const QString &id, int rounds)
+{
+    QTextStream out(stdout);
+    Class_myDB db;
+    const QString payload = QStringLiteral("|Stress title|") + QString(120, u'p');
+    for (int round = 0; round < rounds; ++round) {
+        // Two records added each round, the older of them deleted again: the final file
+        // holds the second record of every round.
+        for (int k = 0; k < 2; ++k) {
+            const QString key = u'S' + id + u'-' + QString::number(round * 2 + k);
+            const Status added = db.Add(catalogue, key + payload, QStringLiteral("0"));
+            out << "ADD " << key << (added ? " OK\n" : " FAILED\n");
+        }
+        const QString key = u'S' + id + u'-' + QString::number(round * 2);
+        const Status deleted = db.Delete(catalogue, key, QStringLiteral("0"));
+        out << "DEL " << key << (deleted ? " OK\n" : " FAILED\n");
+        out.flush();
+    }
+    return 0;
+}
+
+// Ends the fault library's failures, when it is loaded, so the check that follows reads
+// the files as they are.
+void stopFaults()
+{
+    using Stop = void (*)();
+    if (auto stop = reinterpret_cast<Stop>(::dlsym(RTLD_DEFAULT, "reeldex_fault_stop")))
+        stop();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,6 +169,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     if (args.size() == 5 && args[1] == u"churn")
         return churn(args[2], args[3], args[4].toUInt());
+    if (args.size() == 5 && args[1] == u"stress")
+        return stress(args[2], args[3], args[4].toInt());
     if (args.size() != 3) {
         out << "usage: reliability_writer <operation> <program folder>\n";
         return 2;
@@ -133,9 +182,10 @@ int main(int argc, char **argv)
     out << (again.isEmpty() ? QStringLiteral("RETRY OK\n")
                             : QStringLiteral("RETRY ERROR\n") + again + u'\n');
 
+    stopFaults();
     AppState state;
     state.programFolder = folder;
-    LoadSettings(state);
+    (void)LoadSettings(state);
     Class_myDB db;
     auto entries = RefreshMovieTree(db, state);
     if (entries)

@@ -1,8 +1,10 @@
-// Runs every writing operation in a child process under the fault library, making the Nth
-// write, fsync, rename, close or link on the program's files fail, once or from then on, for
-// N from 1 until the operation no longer meets the fault. Whatever fails, the user must get a
-// message naming the file and the reason, the files must stay as they were (or, when the
-// fault was overcome, be exactly what a clean run writes), and the program must go on working.
+// Runs every writing operation, and the reading ones, in a child process under the fault
+// library, making the Nth read, write, fsync, rename, close or link on the program's files
+// fail, once or from then on, for N from 1 until the operation no longer meets the fault.
+// Whatever fails, the user must get a message naming the file and the reason, the files must
+// stay as they were (or, when the fault was overcome, be exactly what a clean run writes), and
+// the program must go on working. A read that fails part-way is never taken for the end of a
+// file. The child runs in the C locale and the expected reason is taken in the same.
 #include "support/TempProgram.h"
 
 #include <QDir>
@@ -13,7 +15,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
+#include <locale.h>
 
 namespace {
 
@@ -21,9 +25,38 @@ using Snapshot = QMap<QString, QByteArray>;
 
 const QStringList Operations { QStringLiteral("add-replace"), QStringLiteral("add-append"),
     QStringLiteral("delete"), QStringLiteral("settings"), QStringLiteral("backup"),
-    QStringLiteral("export"), QStringLiteral("microdvd") };
-const QStringList Calls { QStringLiteral("write"), QStringLiteral("fsync"),
+    QStringLiteral("export"), QStringLiteral("microdvd"), QStringLiteral("list"),
+    QStringLiteral("search") };
+const QStringList Calls { QStringLiteral("read"), QStringLiteral("write"), QStringLiteral("fsync"),
     QStringLiteral("rename"), QStringLiteral("close"), QStringLiteral("link") };
+
+// Operations that only read: they change no file.
+bool readsOnly(const QString &operation)
+{
+    return operation == u"list" || operation == u"search";
+}
+
+// Whether the operation makes calls of this kind on the program's files at all.
+bool usesCall(const QString &operation, const QString &call)
+{
+    if (call == u"read" || call == u"close")
+        return true;
+    if (readsOnly(operation))
+        return false;
+    if (call == u"link")
+        return operation.startsWith(u"add") || operation == u"delete";
+    // The backup copy is not synced.
+    return !(call == u"fsync" && operation == u"backup");
+}
+
+// The text of an error number as the child, which runs in the C locale, gives it.
+QString reasonInChild(int error)
+{
+    const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QString text = QString::fromLocal8Bit(::strerror_l(error, c));
+    ::freelocale(c);
+    return text;
+}
 
 // A program folder where every file a writing operation touches already exists with content
 // that the operation changes.
@@ -90,6 +123,7 @@ Run runWriter(const QString &operation, const QString &folder, const QString &lo
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("C"));
     if (!call.isEmpty()) {
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RELIABILITY_FAULTSHIM));
         env.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -161,7 +195,7 @@ void FaultInjection::failingCalls()
     QFETCH(QString, operation);
     QFETCH(QString, call);
     QFETCH(QString, mode);
-    const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
+    const QString reason = reasonInChild(EIO);
 
     // What a clean run gives, and what the folder holds before any run.
     QTemporaryDir base;
@@ -173,7 +207,10 @@ void FaultInjection::failingCalls()
     QVERIFY2(reference.output.startsWith(QStringLiteral("OK\nRETRY OK\nREAD OK")),
         qPrintable(reference.output));
     const Snapshot after = snapshot(clean);
-    QVERIFY2(after != before, "the operation changed nothing");
+    if (readsOnly(operation))
+        QVERIFY2(after == before, qPrintable(differences(after, before)));
+    else
+        QVERIFY2(after != before, "the operation changed nothing");
 
     int faultsMet = 0;
     for (int nth = 1;; ++nth) {
@@ -213,12 +250,11 @@ void FaultInjection::failingCalls()
                 qPrintable(where + u"\ndiffers after the retry in: " + differences(now, after)));
         } else {
             QVERIFY2(run.output.contains(QStringLiteral("\nRETRY ERROR\n")), qPrintable(where));
-            // The file the message names is as it was; the catalogue stands for its temporary
-            // file. An operation of several files (the two backups, one ini file per CD) may
-            // have finished the files before it, but no file is left half-way.
-            QString named = message.mid(message.indexOf(folder) + folder.size()).trimmed();
-            if (named == u"Movie_Data.tmp")
-                named = QStringLiteral("Movie_Data.db");
+            // The file the message names is as it was (a change of the catalogue names the
+            // catalogue, whichever of its files failed). An operation of several files (the
+            // two backups, one ini file per CD) may have finished the files before it, but no
+            // file is left half-way.
+            const QString named = message.mid(message.indexOf(folder) + folder.size()).trimmed();
             QVERIFY2(before.contains(named), qPrintable(where + u"\nnames " + named));
             QVERIFY2(now.value(named) == before.value(named),
                 qPrintable(where + u"\nchanged by the failed step: " + named));
@@ -230,12 +266,8 @@ void FaultInjection::failingCalls()
             }
         }
     }
-    // Calls the operation makes must have met the fault at least once (link is only used by
-    // the catalogue changes; the backup copy is not synced).
-    const bool usesCall
-        = (call != u"link" || operation.startsWith(u"add") || operation == u"delete")
-        && !(call == u"fsync" && operation == u"backup");
-    if (usesCall)
+    // Calls the operation makes must have met the fault at least once.
+    if (usesCall(operation, call))
         QVERIFY2(faultsMet > 0, "the fault library never met the call");
 }
 

@@ -9,6 +9,7 @@
 #include "export/ExportRun.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
+#include "support/OrdinaryUser.h"
 #include "support/ScriptedServices.h"
 #include "support/TempProgram.h"
 #include "web/NamePage.h"
@@ -170,8 +171,6 @@ void HostileInput::backupKeepsItsCopy()
     // At start-up, a catalogue that holds nothing or cannot be read never replaces the backup
     // of what it held before; the program still starts.
     QFETCH(QString, catalogue);
-    if (catalogue == u"unreadable" && ::geteuid() == 0)
-        QSKIP("the superuser may read any file");
     TempProgram program;
     const QByteArray backup = Alpha + "\r\n" + Beta + "\r\n";
     program.write(QStringLiteral("Movie_Data.bak"), backup);
@@ -181,17 +180,22 @@ void HostileInput::backupKeepsItsCopy()
     } else {
         program.write(
             QStringLiteral("Movie_Data.db"), catalogue == u"empty" ? QByteArray() : backup);
-        if (catalogue == u"unreadable")
-            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
     }
+    shareWithEveryone(program.folder());
+    if (catalogue == u"unreadable")
+        QVERIFY(
+            QFile::setPermissions(path, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
     AppState state;
     state.programFolder = program.folder();
-    LoadSettings(state);
-    const Status status = BackupCatalogue(state);
+    (void)LoadSettings(state);
+    // Run as an ordinary user, to whom an unreadable file is unreadable.
+    const QString error = runAsOrdinaryUser([&] { return BackupCatalogue(state).error(); });
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(program.read(QStringLiteral("Movie_Data.bak")), backup);
     if (catalogue != u"empty")
-        QVERIFY2(status.error().contains(path), qPrintable(status.error()));
+        QVERIFY2(error.contains(path), qPrintable(error));
+    else
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(FileIO::exists(state.CastCataloguePath));
 }
 
@@ -443,8 +447,6 @@ void HostileInput::readOnlyDestinations()
 {
     QFETCH(QString, operation);
     QFETCH(bool, folder);
-    if (folder && ::geteuid() == 0)
-        QSKIP("the superuser may write into a read-only folder");
 
     TempProgram program;
     program.write(QStringLiteral("Movie_Data.db"), Alpha + "\r\n" + Beta + "\r\n");
@@ -457,7 +459,7 @@ void HostileInput::readOnlyDestinations()
         "CD1:D:\r\nMICRODVDINI:" + QFile::encodeName(program.folder()) + "\r\n");
     AppState state;
     state.programFolder = program.folder();
-    LoadSettings(state);
+    (void)LoadSettings(state);
 
     // The file the operation writes, and the operation itself.
     const QMap<QString, QString> target { { QStringLiteral("add"),
@@ -471,32 +473,37 @@ void HostileInput::readOnlyDestinations()
     const QByteArray before = readFile(file);
     const QByteArray catalogue = program.read(QStringLiteral("Movie_Data.db"));
 
-    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ExeOwner;
+    // Everything may be written by everyone but the read-only file or folder; the operation
+    // runs as an ordinary user, to whom read-only means read-only.
+    shareWithEveryone(program.folder());
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+        | (folder ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther : QFile::Permissions());
     QVERIFY(QFile::setPermissions(folder ? program.folder() : file, readOnly));
     Class_myDB db;
-    QString message;
-    if (operation == u"add")
-        message = db.Add(state.MovieCataloguePath, QStringLiteral("DVD|New"), QStringLiteral("0,1"))
-                      .error();
-    else if (operation == u"delete")
-        message
-            = db.Delete(state.MovieCataloguePath, QString::fromLatin1(Alpha), QStringLiteral("0,1"))
-                  .error();
-    else if (operation == u"settings")
-        message = SaveSettings(state).error();
-    else if (operation == u"backup")
-        message = BackupCatalogue(state).error();
-    else if (operation == u"export") {
-        ExportRequest request;
-        request.entries = { QStringLiteral("DVD  Alpha") };
-        request.cataloguePath = state.MovieCataloguePath;
-        message = ExportToFile(request, file).error();
-    } else {
+    const QString message = runAsOrdinaryUser([&]() -> QString {
+        if (operation == u"add")
+            return db
+                .Add(state.MovieCataloguePath, QStringLiteral("DVD|New"), QStringLiteral("0,1"))
+                .error();
+        if (operation == u"delete")
+            return db
+                .Delete(state.MovieCataloguePath, QString::fromLatin1(Alpha), QStringLiteral("0,1"))
+                .error();
+        if (operation == u"settings")
+            return SaveSettings(state).error();
+        if (operation == u"backup")
+            return BackupCatalogue(state).error();
+        if (operation == u"export") {
+            ExportRequest request;
+            request.entries = { QStringLiteral("DVD  Alpha") };
+            request.cataloguePath = state.MovieCataloguePath;
+            return ExportToFile(request, file).error();
+        }
         ScriptedRandom random;
         const MicroDvdInput input { QStringLiteral("Night Train"), QStringLiteral("night.avi"),
             QStringLiteral("1") };
-        message = WriteMicroDvdIniFiles(state, input, random).message;
-    }
+        return WriteMicroDvdIniFiles(state, input, random).message;
+    });
     QFile::setPermissions(program.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 

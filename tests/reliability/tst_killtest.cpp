@@ -10,6 +10,7 @@
 #include "shell/Settings.h"
 #include "support/TempProgram.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -43,7 +44,14 @@ void KillTest::killDuringChanges()
         child.start(QStringLiteral(RELIABILITY_WRITER),
             { QStringLiteral("churn"), catalogue, journal, QString::number(run) });
         QVERIFY2(child.waitForReadyRead(20000), "the writer did not start");
-        QThread::usleep(random.bounded(25000));
+        // The kill falls after the child has begun a chosen number of changes (so it has
+        // finished the ones before), then a little later, however fast the machine is.
+        const int wanted = 2 + int(random.bounded(3));
+        QDeadlineTimer deadline(20000);
+        while (readFile(journal).count('\n') < wanted && !deadline.hasExpired())
+            QThread::usleep(200);
+        QVERIFY2(!deadline.hasExpired(), "the writer made no changes");
+        QThread::usleep(random.bounded(5000));
         child.kill();
         QVERIFY(child.waitForFinished(20000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -86,8 +94,8 @@ void KillTest::killDuringChanges()
         }
     }
     qInfo("%d kills during %d changes", kills, changesSeen);
-    // The kills fell within changes, not only before the first one.
-    QVERIFY2(changesSeen > kills, qPrintable(QString::number(changesSeen)));
+    // Every kill came after at least two changes had begun, so after one had ended.
+    QVERIFY2(changesSeen >= 2 * kills, qPrintable(QString::number(changesSeen)));
 }
 
 QTEST_GUILESS_MAIN(KillTest)

@@ -52,7 +52,7 @@ AppState TempProgram::startState() const
 {
     AppState state;
     state.programFolder = folder();
-    LoadSettings(state);
+    (void)LoadSettings(state);
     (void)BackupCatalogue(state);
     return state;
 }

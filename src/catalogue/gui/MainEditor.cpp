@@ -4,6 +4,7 @@
 #include "ui/Form_Main.h"
 
 #include "catalogue/BackupCatalogue.h"
+#include "catalogue/gui/CatalogueWatch.h"
 #include "catalogue/ListBuilding.h"
 #include "catalogue/gui/CatalogueFiles.h"
 #include "catalogue/gui/MovieTreeModel.h"
@@ -81,6 +82,9 @@ bool Form_Main::eventFilter(QObject *watched, QEvent *event)
 void Form_Main::RefreshMovieTree()
 {
     auto entries = ::RefreshMovieTree(m_db, m_state);
+    // A tree that could not be built is not tried again until the file changes.
+    if (m_catalogueWatch)
+        m_catalogueWatch->treeBuilt(m_db.lastReadStamp());
     if (!entries.ok()) {
         inform(entries.error());
         return;
@@ -91,6 +95,11 @@ void Form_Main::RefreshMovieTree()
 QStringList Form_Main::movieTreeTexts() const
 {
     return m_treeModel->texts();
+}
+
+bool Form_Main::refreshTreeIfCatalogueChanged()
+{
+    return m_catalogueWatch && m_catalogueWatch->refreshIfChanged();
 }
 
 void Form_Main::setMovieFilter(const QString &text, int field)
@@ -248,6 +257,7 @@ Form_Main::SaveResult Form_Main::addModify()
         inform(stored.error());
         return SaveResult::Failed;
     }
+    m_catalogueWatch->changedHere(m_db.lastChange());
     if (m_state.MovieKeyChanged)
         RefreshMovieTree();
     m_state.MovieModified = false;

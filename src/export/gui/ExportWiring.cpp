@@ -21,7 +21,14 @@ Form_Export *ExportWiring::showExportWindow()
         QPointer<Form_Main> main(&m_main);
         m_export = new Form_Export(
             m_main.state(), m_main.services(),
-            [main] { return main ? main->movieTreeTexts() : QStringList(); }, &m_main);
+            [main] {
+                // The entries are those of the catalogue as it is now on disk.
+                if (!main)
+                    return QStringList();
+                main->refreshTreeIfCatalogueChanged();
+                return main->movieTreeTexts();
+            },
+            &m_main);
     }
     m_export->show();
     m_export->raise();

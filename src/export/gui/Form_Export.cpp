@@ -1,5 +1,7 @@
 #include "export/gui/Form_Export.h"
 
+#include "shell/Settings.h"
+
 #include "engine/FileIO.h"
 #include "engine/Paths.h"
 #include "export/ExportRun.h"
@@ -234,6 +236,7 @@ void Form_Export::exportData(int kind)
     request.kind = ExportKind(kind);
     request.fontChoice = m_font->currentText();
     request.cataloguePath = m_state.MovieCataloguePath;
+    request.protectedFiles = programFiles(m_state);
     ExportCallbacks callbacks;
     callbacks.status = [this](const QString &text) { setStatus(text); };
     callbacks.progress = [this](double value) {
