@@ -29,6 +29,7 @@ static int g_errno = EIO;
 static const char *g_dir;
 static long g_counted;
 static long g_failed;
+static int g_stopped;
 
 static void writeLog(void)
 {
@@ -98,7 +99,7 @@ static int fdInFolder(int fd)
 static int shouldFail(int call, int relevant)
 {
     setUp();
-    if (call != g_call || !relevant)
+    if (call != g_call || !relevant || g_stopped)
         return 0;
     ++g_counted;
     if (g_counted == g_nth || (g_persistent && g_counted > g_nth)) {
@@ -114,7 +115,7 @@ static int shouldFail(int call, int relevant)
 void reeldex_fault_stop(void)
 {
     setUp();
-    g_call = CallNone;
+    g_stopped = 1;
 }
 
 ssize_t read(int fd, void *buf, size_t count)

@@ -59,13 +59,14 @@ void ConcurrentWriters::changesTakeTurns()
         const QList<QByteArray> lines = now.mid(base.size()).split('\n');
         QVERIFY(lines.last().isEmpty());
         for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-            QVERIFY2(lines[i].startsWith('S') && lines[i].endsWith(payload + '\r'),
+            QVERIFY2(lines[i].startsWith('S') && lines[i].endsWith(QByteArray(payload + '\r')),
                 lines[i].constData());
         ++reads;
-        children.front()->waitForFinished(10);
+        for (const auto &child : children)
+            child->waitForFinished(2);
     }
     for (const auto &child : children) {
-        QVERIFY(child->waitForFinished(120000));
+        QVERIFY(child->state() == QProcess::NotRunning || child->waitForFinished(120000));
         QCOMPARE(child->exitStatus(), QProcess::NormalExit);
         QCOMPARE(child->exitCode(), 0);
     }
