@@ -1050,11 +1050,14 @@ void MainWindowTest::configUnwritableSettingsIsReported()
     Program p;
     QVERIFY(QDir(p.dir.folder()).mkdir(QStringLiteral("Reeldex.cfg")));
     p.start();
+    // The start-up names the settings file it could not read.
+    QCOMPARE(p.messages().size(), 1);
+    QVERIFY(p.messages().first().contains(QStringLiteral("Reeldex.cfg")));
     p.click(QStringLiteral("Command_Config"));
     auto *config = p.form->findChild<QWidget *>(QStringLiteral("Form_Config"));
     QTest::mouseClick(config->findChild<QWidget *>(QStringLiteral("Command_OK")), Qt::LeftButton);
-    QCOMPARE(p.messages().size(), 1);
-    QVERIFY(p.messages().first().contains(QStringLiteral("Reeldex.cfg")));
+    QCOMPARE(p.messages().size(), 2);
+    QVERIFY(p.messages().last().contains(QStringLiteral("Reeldex.cfg")));
 }
 
 void MainWindowTest::laterCommandsEmitSignals_data()
@@ -1167,8 +1170,9 @@ void MainWindowTest::catalogueSwitchReportsUnwritableSettings()
     p.scripted.fileDialogs.paths = { p.dir.path(QStringLiteral("Films.db")) };
     p.click(QStringLiteral("Command_DBOpen"));
     QCOMPARE(p.tree().size(), 3);
-    QCOMPARE(p.messages().size(), 1);
-    QVERIFY(p.messages().first().contains(QStringLiteral("Reeldex.cfg")));
+    // One message at start-up (the settings cannot be read), one for the failed save.
+    QCOMPARE(p.messages().size(), 2);
+    QVERIFY(p.messages().last().contains(QStringLiteral("Reeldex.cfg")));
 }
 
 namespace {
