@@ -52,9 +52,7 @@ int main(int argc, char **argv)
     Services services { &messages, &fileDialogs, &shell, &process, &random, &screen, &web };
 
     ProgramWindows windows(state, db, services, QStringLiteral(REELDEX_IMDB_BASE));
-    Form_Main &form = windows.main();
-    QObject::connect(
-        &form, &Form_Main::programEnding, &app, &QApplication::quit, Qt::QueuedConnection);
-    form.start(catalogue);
+    endProgramWhenMainWindowCloses(windows);
+    windows.main().start(catalogue);
     return app.exec();
 }

@@ -45,3 +45,12 @@ TreeEntryKey splitTreeEntry(const QString &text)
         return {text, QString()};
     return {text.left(space), trimSpaces(text.mid(space + 1))};
 }
+
+QList<TreeEntryKey> treeEntryKeys(const QString &text)
+{
+    QList<TreeEntryKey> keys { splitTreeEntry(text) };
+    const QString separator = QStringLiteral("  ");
+    for (qsizetype at = text.indexOf(separator); at >= 0; at = text.indexOf(separator, at + 1))
+        keys.append({ text.left(at), text.mid(at + separator.size()) });
+    return keys;
+}

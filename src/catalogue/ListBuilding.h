@@ -19,3 +19,7 @@ struct TreeEntryKey
     QString title;
 };
 TreeEntryKey splitTreeEntry(const QString &text);
+// Every way of reading an entry's support and title, in the order to try them: split at the
+// first space (the title trimmed), then at each double space, the separator the tree puts
+// between the two, for a support that holds a space itself ("Blu ray  Title").
+QList<TreeEntryKey> treeEntryKeys(const QString &text);

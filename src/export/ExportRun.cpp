@@ -55,18 +55,12 @@ private:
     mutable QByteArray m_part;
 };
 
-// The record of one tree entry. The entry is split at its first space (support, then the
-// title trimmed). A support that itself holds a space ("Blu ray") cannot be split that way;
-// for such an entry the text is also tried at each double space, the separator the tree puts
-// between support and title, so every movie the tree lists can be exported.
+// The record of one tree entry, trying each way of splitting it (treeEntryKeys), so every
+// movie the tree lists can be exported, also one whose support holds a space.
 std::optional<QByteArrayView> findEntry(const MovieIndex &index, const QString &entry)
 {
-    const TreeEntryKey key = splitTreeEntry(entry);
-    if (auto found = index.find(key.support, key.title))
-        return found;
-    const QString separator = QStringLiteral("  ");
-    for (qsizetype at = entry.indexOf(separator); at >= 0; at = entry.indexOf(separator, at + 1)) {
-        if (auto found = index.find(entry.left(at), entry.mid(at + separator.size())))
+    for (const TreeEntryKey &key : treeEntryKeys(entry)) {
+        if (auto found = index.find(key.support, key.title))
             return found;
     }
     return std::nullopt;

@@ -52,6 +52,9 @@ QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *pare
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is stored as typed: no completion from the list, and without a completer
+    // the box matches its entries case-sensitively, so leaving it never swaps "dvd" for "DVD".
+    combo->setCompleter(nullptr);
     combo->addItems(items);
     combo->setCurrentIndex(-1);
     combo->setEditText(QString());
@@ -520,14 +523,27 @@ void Form_Main::closeEvent(QCloseEvent *event)
     if (m_state.MovieModified
         && m_services.messages->ShowMessage(
             QStringLiteral("Some data has been modified, do you want to save them?"), u'Q')) {
-        // A save that could not be written keeps the program open, so the movie is not lost.
-        if (addModify() == SaveResult::Failed) {
+        // A save the user asked for that is refused or cannot be written keeps the program
+        // open, so the movie is not lost.
+        if (addModify() != SaveResult::Stored) {
+            event->ignore();
+            return;
+        }
+    }
+    // The other windows' unsaved work is offered for saving the same way.
+    for (const auto &check : m_closeChecks) {
+        if (!check()) {
             event->ignore();
             return;
         }
     }
     event->accept();
     emit programEnding();
+}
+
+void Form_Main::addCloseCheck(std::function<bool()> check)
+{
+    m_closeChecks.push_back(std::move(check));
 }
 
 void Form_Main::openConfig()

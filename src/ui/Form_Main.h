@@ -7,13 +7,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CatalogueWatch;
 class Class_myDB;
 class QThread;
 class Form_Config;
 class Form_DivX;
+class ListChoice;
 class MovieTreeModel;
 class QComboBox;
 class QLabel;
@@ -73,6 +76,17 @@ public:
     bool clearCancel();
     void deleteMovie();
 
+    // Loads a movie found by `film` and `fieldKey` (as MovieSearch) for another window: a
+    // modified movie in the editor is offered for saving first, as for a click in the tree.
+    // Kept: the editor was left as it was (the save the user asked for was refused or failed,
+    // or the catalogue could not be read), and the user has been told why.
+    enum class LoadResult { Loaded, NotFound, Kept };
+    LoadResult loadMovie(const QString &film, const QString &fieldKey);
+
+    // A check run when the main window closes, after the movie was offered for saving; it
+    // returns false to keep the program open (another window's save the user asked for failed).
+    void addCloseCheck(std::function<bool()> check);
+
     AppState &state() const { return m_state; }
     Class_myDB &db() const { return m_db; }
     const Services &services() const { return m_services; }
@@ -104,7 +118,7 @@ private:
     void setMovieFilter(const QString &text, int field);
     void titleSearch();
     void clearTitleSearch();
-    void movieTreeClicked(const QModelIndex &index);
+    void movieTreeChosen();
     void showLentMovies();
 
     // Editor.
@@ -117,7 +131,7 @@ private:
     void setCastModifyMode(bool on);
     void castAdd();
     void castRemove();
-    void castRowClicked(QListWidgetItem *item);
+    void castRowChosen();
 
     // Catalogue files, settings, web site.
     void newCatalogue();
@@ -138,9 +152,11 @@ private:
     CatalogueWatch *m_catalogueWatch = nullptr;
     Form_DivX *m_divx = nullptr;
     QPointer<Form_Config> m_config;
+    std::vector<std::function<bool()>> m_closeChecks;
 
     // Tree column.
     QListView *m_movieList = nullptr;
+    ListChoice *m_treeChoice = nullptr;
     QLineEdit *m_titleFilter = nullptr;
     QPushButton *m_search = nullptr;
     QPushButton *m_searchClear = nullptr;
@@ -162,6 +178,7 @@ private:
     QLineEdit *m_character = nullptr;
     QPushButton *m_castAdd = nullptr;
     QListWidget *m_cast = nullptr;
+    ListChoice *m_castChoice = nullptr;
     QLineEdit *m_tagline = nullptr;
     QPlainTextEdit *m_plot = nullptr;
     QLineEdit *m_country = nullptr;

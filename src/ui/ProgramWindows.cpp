@@ -10,6 +10,7 @@
 #include "web/gui/Form_Internet.h"
 #include "web/gui/QueryCommands.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 ProgramWindows::ProgramWindows(
@@ -20,6 +21,8 @@ ProgramWindows::ProgramWindows(
     // One web query window, shared by the movie editor and the filmography window.
     m_internet = new Form_Internet(state, services, siteBase, &main);
     connectMovieQuery(main, *m_internet);
+    // A query waiting for its page when the program ends stops at once.
+    QObject::connect(&main, &Form_Main::programEnding, m_internet, &Form_Internet::abandon);
 
     m_pictures = std::make_unique<PictureWindows>(state, services, &main);
     connectPictureCommands(main, *m_pictures);
@@ -49,4 +52,14 @@ ProgramWindows::~ProgramWindows()
     // The picture windows hang off the main window; let them go first.
     m_pictures.reset();
     m_main.reset();
+}
+
+void endProgramWhenMainWindowCloses(ProgramWindows &windows)
+{
+    // The event loop is left directly, not through QApplication::quit: quit asks every window
+    // to close first and gives up when one refuses (the DivX window only hides itself), which
+    // would leave the program running without its main window.
+    QObject::connect(
+        &windows.main(), &Form_Main::programEnding, qApp, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
 }

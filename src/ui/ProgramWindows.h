@@ -35,3 +35,7 @@ private:
     ExportWiring *m_exports = nullptr;
     std::unique_ptr<PictureWindows> m_pictures;
 };
+
+// Ends the program's event loop once the main window has closed (after its questions; the
+// close cannot be refused by any other window). main.cpp uses it.
+void endProgramWhenMainWindowCloses(ProgramWindows &windows);

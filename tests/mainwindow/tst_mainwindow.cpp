@@ -322,13 +322,16 @@ void MainWindowTest::clearCancelOffersToSave_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("emptied");
     QTest::newRow("yes saves") << QStringLiteral("Night Train") << true
-                               << QStringList { SaveQuestion } << true;
+                               << QStringList { SaveQuestion } << true << true;
     QTest::newRow("no discards") << QStringLiteral("Night Train") << false
-                                 << QStringList { SaveQuestion } << false;
+                                 << QStringList { SaveQuestion } << false << true;
+    // The save the user asked for is refused: the movie stays on screen, still modified.
     QTest::newRow("yes without title")
         << QString() << true
-        << QStringList { SaveQuestion, QStringLiteral("Insert the Movie Title!") } << false;
+        << QStringList { SaveQuestion, QStringLiteral("Insert the Movie Title!") } << false
+        << false;
 }
 
 void MainWindowTest::clearCancelOffersToSave()
@@ -337,6 +340,7 @@ void MainWindowTest::clearCancelOffersToSave()
     QFETCH(bool, answer);
     QFETCH(QStringList, messages);
     QFETCH(bool, stored);
+    QFETCH(bool, emptied);
     Program p;
     p.start();
     p.type(QStringLiteral("Text_Movie_Title"), title);
@@ -345,9 +349,11 @@ void MainWindowTest::clearCancelOffersToSave()
     p.click(QStringLiteral("Label_CLEAR"));
     QCOMPARE(p.messages(), messages);
     QCOMPARE(p.catalogue(), stored ? movieLine(QStringLiteral("DVD"), title) : QByteArray());
-    // Emptied in every case.
-    QCOMPARE(p.text(QStringLiteral("Combo_Support")), QString());
-    QVERIFY(!p.state.MovieModified);
+    QCOMPARE(p.text(QStringLiteral("Combo_Support")),
+        emptied ? QString() : QStringLiteral("DVD"));
+    QCOMPARE(p.state.MovieModified, !emptied);
+    if (!emptied)
+        return;
     // A clean editor asks nothing.
     p.click(QStringLiteral("Command_CLEAR"));
     QCOMPARE(p.messages(), messages);
@@ -390,9 +396,37 @@ void MainWindowTest::loadFillsEveryFieldAndClearsFlags()
     p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
     Form_Main &form = p.start();
     QVERIFY(form.MovieSearch(QStringLiteral("Harbour Lights"), QStringLiteral("1")));
-    const MovieFields texts = form.editorTexts();
-    QCOMPARE(AssembleMovieRecord(texts, form.castItems()).toLatin1() + "\r\n",
-        threeMovies().split('\n')[1] + '\n');
+    // Every control of the editor and of the DivX window, by name, with the stored value.
+    const QList<QPair<QString, QString>> shown = {
+        { QStringLiteral("Text_Movie_Title"), QStringLiteral("Harbour Lights") },
+        { QStringLiteral("Combo_Support"), QStringLiteral("DivX") },
+        { QStringLiteral("Text_Original_Title"), QString() },
+        { QStringLiteral("Text_Director"), QString() },
+        { QStringLiteral("Combo_Quality"), QString() },
+        { QStringLiteral("Text_Lenght"), QString() },
+        { QStringLiteral("Combo_Aspect_Ratio"), QString() },
+        { QStringLiteral("Text_Genre"), QString() },
+        { QStringLiteral("Text_Original_Language"), QString() },
+        { QStringLiteral("Text_Year"), QString() },
+        { QStringLiteral("Combo_Rating"), QString() },
+        { QStringLiteral("Text_Tagline"), QString() },
+        { QStringLiteral("Text_Plot_Outline"), QString() },
+        { QStringLiteral("Text_Country"), QString() },
+        { QStringLiteral("Text_Color"), QString() },
+        { QStringLiteral("Text_Sound"), QString() },
+        { QStringLiteral("Text_Original_Sound"), QString() },
+        { QStringLiteral("Text_MPAA"), QString() },
+        { QStringLiteral("Text_File_Name"), QStringLiteral("Harbour_#.avi") },
+        { QStringLiteral("Text_CD_Label"), QString() },
+        { QStringLiteral("Combo_Total_CD"), QStringLiteral("2") },
+        { QStringLiteral("Text_Bitrate"), QString() },
+        { QStringLiteral("Text_Audio"), QString() },
+        { QStringLiteral("Text_LendTo"), QStringLiteral("Dora") },
+        { QStringLiteral("Text_LendDate"), QStringLiteral("1 May") },
+    };
+    for (const auto &[name, value] : shown)
+        QVERIFY2(p.text(name) == value, qPrintable(name + u'=' + p.text(name)));
+    QVERIFY(p.castRows().isEmpty());
     QVERIFY(!p.state.MovieModified);
     QVERIFY(!p.state.MovieKeyChanged);
     QVERIFY(!p.find(QStringLiteral("Command_DivX"))->isHidden());
@@ -868,8 +902,10 @@ void MainWindowTest::writeFailureKeepsEditor()
         QVERIFY(QFile::remove(path));
 
     p.click(QStringLiteral("Command_ADD"));
-    QCOMPARE(p.messages().size(), 1);
-    QVERIFY2(p.messages().first().contains(path), qPrintable(p.messages().first()));
+    const QString cannotWrite = failure == u"read-only"
+        ? QStringLiteral("Cannot write ") + path + QStringLiteral("\r\nThe file is read-only.")
+        : QStringLiteral("Cannot read ") + path + QStringLiteral("\r\nNo such file or directory");
+    QCOMPARE(p.messages(), QStringList { cannotWrite });
     QCOMPARE(p.text(QStringLiteral("Text_Genre")), QStringLiteral("Typed"));
     QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QStringLiteral("Night Train"));
     QVERIFY(p.state.MovieModified);
@@ -879,8 +915,8 @@ void MainWindowTest::writeFailureKeepsEditor()
     // Delete of a movie in a catalogue that cannot be written reports it and keeps the editor.
     p.scripted.messages.answers = { true };
     p.click(QStringLiteral("Command_DELETE"));
-    QCOMPARE(p.messages().size(), 3);
-    QVERIFY(p.messages().last().contains(path));
+    QCOMPARE(p.messages(),
+        (QStringList { cannotWrite, QStringLiteral("Really delete Night Train ?"), cannotWrite }));
     QCOMPARE(p.text(QStringLiteral("Text_Genre")), QStringLiteral("Typed"));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -946,7 +982,10 @@ void MainWindowTest::closeWithFailedSaveStaysOpen()
     p.scripted.messages.answers = { true };
     QVERIFY(!p.form->close());
     QCOMPARE(ending.size(), 0);
-    QVERIFY(p.messages().last().contains(p.state.MovieCataloguePath));
+    QCOMPARE(p.messages(),
+        (QStringList { SaveQuestion,
+            QStringLiteral("Cannot write ") + p.state.MovieCataloguePath
+                + QStringLiteral("\r\nThe file is read-only.") }));
     QCOMPARE(p.text(QStringLiteral("Text_Year")), QStringLiteral("1961"));
     QFile::setPermissions(
         p.state.MovieCataloguePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

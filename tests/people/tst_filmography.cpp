@@ -4,6 +4,7 @@
 #include "support/ScriptedServices.h"
 #include "support/TempProgram.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,8 +51,13 @@ class TestFilmography : public QObject
     void clickRow(const char *list, int row)
     {
         auto *w = child<QListWidget>(list);
-        w->setCurrentRow(row);
-        emit w->itemClicked(w->item(row));
+        QTest::mouseClick(
+            w->viewport(), Qt::LeftButton, {}, w->visualItemRect(w->item(row)).center());
+    }
+    QString selectedName()
+    {
+        const auto selected = child<QListWidget>("List_Name")->selectedItems();
+        return selected.isEmpty() ? QString() : selected.first()->text();
     }
     void click(const char *name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
     QString text(const char *name) { return child<QLineEdit>(name)->text(); }
@@ -204,13 +210,89 @@ private slots:
         m_services->messages.answers = { true };
         m_form->close();
         QVERIFY(people().endsWith("New One||||\r\n"));
-        // An empty name is refused and the window still clears.
+        // An empty name refuses the save the user asked for: the person stays on screen.
         m_form->show();
         type("Text_Real_Name", "nameless");
         m_services->messages.answers = { true };
         click("Command_CANCEL");
         QCOMPARE(m_services->messages.last(), QStringLiteral("Insert the name!"));
-        QCOMPARE(text("Text_Real_Name"), QString());
+        QCOMPARE(text("Text_Real_Name"), QStringLiteral("nameless"));
+        QVERIFY(m_state.PersonModified);
+    }
+
+    void keyboardChoosesLikeAClick()
+    {
+        clickRow("List_Name", 0);
+        QTest::keyClick(child<QListWidget>("List_Name"), Qt::Key_Down);
+        QCOMPARE(text("Text_Name"), QStringLiteral("Bob Example"));
+        QCOMPARE(rows("List_Film"), QStringList({ "Blue Harbour" }));
+        // Modified: the question comes first; a save refused (no name) keeps the person and
+        // puts the list's selection back on its row.
+        type("Text_Name", "");
+        type("Text_Location", "Typed");
+        m_services->messages.answers = { true };
+        QTest::keyClick(child<QListWidget>("List_Name"), Qt::Key_Down);
+        QCOMPARE(m_services->messages.texts(),
+            QStringList({ "The Filmography has been modified, do you want to save it?",
+                "Insert the name!" }));
+        QCOMPARE(text("Text_Location"), QStringLiteral("Typed"));
+        QCoreApplication::processEvents();
+        QCOMPARE(selectedName(), QStringLiteral("Bob Example"));
+        // Answered No, the switch goes on.
+        m_services->messages.answers = { false };
+        QTest::keyClick(child<QListWidget>("List_Name"), Qt::Key_Down);
+        QCOMPARE(text("Text_Name"), QStringLiteral("Joanna Doe"));
+        QCOMPARE(people(), People);
+
+        // The film list: Up and Down fill the film boxes like a click.
+        clickRow("List_Name", 0);
+        clickRow("List_Film", 0);
+        QTest::keyClick(child<QListWidget>("List_Film"), Qt::Key_Down);
+        QCOMPARE(text("Text_FilmADD"), QStringLiteral("Blue Harbour"));
+        QCOMPARE(text("Text_YearADD"), QString());
+        QCOMPARE(text("Text_CharacterADD"), QString());
+        type("Text_YearADD", "1970");
+        click("Command_Film_ADD");
+        QCOMPARE(m_state.PersonFilms,
+            QStringList({ "%Night Train\\$1961\\=Eve", "%Blue Harbour\\$1970" }));
+    }
+
+    void deleteOfANameWithSeparatorRemovesNothing()
+    {
+        // "Ann Example|x" would otherwise match the record "Ann Example" by its first part.
+        type("Text_Name", "Ann Example|x");
+        m_services->messages.answers = { true };
+        click("Command_DELETE");
+        QCOMPARE(m_services->messages.texts(), QStringList({ "Really delete Ann Example|x ?" }));
+        QCOMPARE(people(), People);
+    }
+
+    void deleteThatCannotBeWritten()
+    {
+        clickRow("List_Name", 1);
+        QVERIFY(QFile::setPermissions(m_state.CastCataloguePath, QFile::ReadOwner));
+        m_services->messages.answers = { true };
+        click("Command_DELETE");
+        QCOMPARE(m_services->messages.texts(),
+            QStringList({ "Really delete Bob Example ?",
+                "Cannot write " + m_state.CastCataloguePath + "\r\nThe file is read-only." }));
+        QCOMPARE(people(), People);
+        QCOMPARE(text("Text_Name"), QStringLiteral("Bob Example"));
+        QCOMPARE(names(), QStringList({ "Ann Example", "Bob Example", "Joanna Doe" }));
+        QFile::setPermissions(m_state.CastCataloguePath, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void lookUpThatCannotReadTheCatalogue()
+    {
+        // The catalogue replaced by a folder cannot be read, whoever runs the test.
+        QVERIFY(QFile::remove(m_state.CastCataloguePath));
+        QVERIFY(QDir().mkdir(m_state.CastCataloguePath));
+        clickRow("List_Name", 0);
+        QCOMPARE(m_services->messages.texts(),
+            QStringList({ "Cannot read " + m_state.CastCataloguePath
+                + "\r\nIt is a folder, not a file." }));
+        QCOMPARE(text("Text_Name"), QString());
+        QVERIFY(!m_state.PersonModified);
     }
 
     void deletePerson()
@@ -251,7 +333,9 @@ private slots:
         type("Text_Name", "Kept Person");
         QFile::setPermissions(m_state.CastCataloguePath, QFile::ReadOwner);
         click("Command_ADD");
-        QVERIFY(m_services->messages.last().contains(m_state.CastCataloguePath));
+        const QString cannotWrite
+            = "Cannot write " + m_state.CastCataloguePath + "\r\nThe file is read-only.";
+        QCOMPARE(m_services->messages.texts(), QStringList({ cannotWrite }));
         QCOMPARE(text("Text_Name"), QStringLiteral("Kept Person"));
         QVERIFY(m_state.PersonModified);
         // Closing offers the save again and keeps the window when it fails.
@@ -259,15 +343,31 @@ private slots:
         QVERIFY(!m_form->close());
         QCOMPARE(text("Text_Name"), QStringLiteral("Kept Person"));
         QCOMPARE(people(), People);
+        // So do Clear / Cancel and a click on another name; the window keeps the person.
+        for (const char *command : { "Command_CANCEL", "List_Name" }) {
+            m_services->messages.answers = { true };
+            if (QByteArrayView(command) == "List_Name")
+                clickRow("List_Name", 2);
+            else
+                click(command);
+            QCOMPARE(m_services->messages.last(), cannotWrite);
+            QCOMPARE(text("Text_Name"), QStringLiteral("Kept Person"));
+            QVERIFY(m_state.PersonModified);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(selectedName(), QString());
+        QCOMPARE(people(), People);
+        QFile::setPermissions(m_state.CastCataloguePath, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void localSearch()
     {
         QStringList asked;
-        bool foundByTitle = false;
+        using Load = Form_Filmography::MovieLoad;
+        Load byTitle = Load::NotFound;
         m_form->setMovieSearch([&](const QString &film, const QString &key) {
             asked.append(key + u':' + film);
-            return key == u"1" && foundByTitle;
+            return key == u"1" ? byTitle : Load::NotFound;
         });
         click("Command_Filmography");
         QCOMPARE(m_services->messages.last(), QStringLiteral("Select a movie!"));
@@ -278,7 +378,14 @@ private slots:
         QCOMPARE(m_services->messages.last(),
             QStringLiteral("Sorry, this movie is not present in your db!"));
         QVERIFY(m_form->isVisible());
-        foundByTitle = true;
+        // The movie editor kept its own movie (its save was refused): nothing more is said.
+        const int shown = int(m_services->messages.shown.size());
+        byTitle = Load::Kept;
+        click("Command_Filmography");
+        QCOMPARE(m_services->messages.shown.size(), shown);
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(text("Text_Name"), QStringLiteral("Ann Example"));
+        byTitle = Load::Loaded;
         click("Command_Filmography");
         QVERIFY(!m_form->isVisible());
         QCOMPARE(text("Text_Name"), QString());

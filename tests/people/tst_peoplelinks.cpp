@@ -10,7 +10,11 @@
 #include "web/gui/Form_Internet.h"
 #include "web/gui/NetworkWebClient.h"
 
+#include "web/gui/QueryCommands.h"
+
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QSignalSpy>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,7 +22,12 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
+const QString PersonQuestion = u"The Filmography has been modified, do you want to save it?"_s;
+const QString MovieQuestion = u"Some data has been modified, do you want to save them?"_s;
+
 QByteArray movie(const QByteArray &support, const QByteArray &title, const QByteArray &original)
 {
     QByteArray line = support + '|' + title + '|' + original;
@@ -158,14 +167,139 @@ private slots:
         QCOMPARE(in<QLineEdit>(film(), "Text_Name")->text(), QStringLiteral("Bob Example"));
         QCOMPARE(filmRows(), QStringList({ "Night Train [1961] .. [Max]" }));
 
-        // A person shown with changes is replaced without a question.
+        // A person shown with changes is offered for saving first; No replaces it.
         selectCast(1);
         QTest::mouseClick(in(&main(), "Label_Filmography"), Qt::LeftButton);
         QCOMPARE(filmRows(), QStringList({ "Night Train [1961] .. []" }));
         selectCast(2);
         in<QAbstractButton>(&main(), "Command_Filmography")->click();
         QCOMPARE(filmRows(), QStringList({ "Blue Harbour [1970]" }));
-        QVERIFY(m_scripted->messages.shown.isEmpty());
+        QCOMPARE(m_scripted->messages.texts(), QStringList(2, PersonQuestion));
+    }
+
+    void personLinkOffersTheShownPersonFirst_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("failure");
+        for (const QString &link : { u"director"_s, u"cast"_s }) {
+            QTest::addRow("%s, saved", qPrintable(link)) << link << QString();
+            QTest::addRow("%s, no name", qPrintable(link)) << link << u"no name"_s;
+            QTest::addRow("%s, read-only", qPrintable(link)) << link << u"read-only"_s;
+        }
+    }
+    void personLinkOffersTheShownPersonFirst()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, failure);
+        setEditor("Text_Director", u"Ann Example"_s);
+        in<QListWidget>(&main(), "List_Cast")->addItem(u"Ann Example [Eve]"_s);
+        in<QAbstractButton>(&main(), "Command_Directed")->click();
+        in<QLineEdit>(film(), "Text_Birthdate")->setText(u"1 May 1950"_s);
+        if (failure == u"no name")
+            in<QLineEdit>(film(), "Text_Name")->clear();
+        const QString path = m_state->CastCataloguePath;
+        if (failure == u"read-only")
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        const QByteArray before = m_dir->read(u"Cast_Data.db"_s);
+        m_scripted->messages.answers = { true };
+        if (link == u"director") {
+            in<QAbstractButton>(&main(), "Command_Directed")->click();
+        } else {
+            selectCast(0);
+            in<QAbstractButton>(&main(), "Command_Filmography")->click();
+        }
+        QCOMPARE(m_scripted->messages.texts().first(), PersonQuestion);
+        if (failure.isEmpty()) {
+            QCOMPARE(m_scripted->messages.texts().size(), 1);
+            QVERIFY(m_dir->read(u"Cast_Data.db"_s).startsWith("Ann Example|Ann E.|1 May 1950|"));
+            QCOMPARE(in<QLineEdit>(film(), "Text_Birthdate")->text(), u"1 May 1950"_s);
+            QVERIFY(!m_state->PersonModified);
+            return;
+        }
+        // The save was refused or failed: the typed person is still on screen.
+        QCOMPARE(m_scripted->messages.texts().last(),
+            failure == u"no name"
+                ? u"Insert the name!"_s
+                : u"Cannot write "_s + path + u"\r\nThe file is read-only."_s);
+        QCOMPARE(in<QLineEdit>(film(), "Text_Birthdate")->text(), u"1 May 1950"_s);
+        QVERIFY(m_state->PersonModified);
+        QVERIFY(film()->isVisible());
+        QCOMPARE(m_dir->read(u"Cast_Data.db"_s), before);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void cleanedNameFindsTheStoredPerson_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("director, trailing space") << u"director"_s << u"Ann Example "_s;
+        QTest::newRow("director, leading spaces") << u"director"_s << u"  Ann Example"_s;
+        QTest::newRow("director from a title page") << u"title page"_s << u"Ann Example  "_s;
+        QTest::newRow("cast row, trailing space") << u"cast"_s << u"Ann Example "_s;
+        QTest::newRow("cast row with character") << u"cast"_s << u" Ann Example  [Eve]"_s;
+    }
+    void cleanedNameFindsTheStoredPerson()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, name);
+        const QByteArray before = m_dir->read(u"Cast_Data.db"_s);
+        if (link == u"cast") {
+            in<QListWidget>(&main(), "List_Cast")->addItem(name);
+            selectCast(0);
+            in<QAbstractButton>(&main(), "Command_Filmography")->click();
+        } else {
+            if (link == u"director") {
+                setEditor("Text_Director", name);
+            } else {
+                TitlePageValues values;
+                values.director = name;
+                FillMovieEditor(main(), *m_state, values);
+            }
+            in<QAbstractButton>(&main(), "Command_Directed")->click();
+        }
+        QCOMPARE(in<QLineEdit>(film(), "Text_Name")->text(), u"Ann Example"_s);
+        QCOMPARE(in<QLineEdit>(film(), "Text_Real_Name")->text(), u"Ann E."_s);
+        QCOMPARE(filmRows(), QStringList({ "Blue Harbour [1970]" }));
+        QVERIFY(!m_state->PersonModified);
+        // Her record stays whole when the window's Add / Modify is pressed.
+        in<QAbstractButton>(film(), "Command_ADD")->click();
+        QCOMPARE(m_dir->read(u"Cast_Data.db"_s), before);
+    }
+
+    void localSearchOffersTheEditedMovieFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("support");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no") << false << u"DVD"_s << QStringList { MovieQuestion }
+                            << u"Night Train"_s;
+        QTest::newRow("yes") << true << u"DVD"_s << QStringList { MovieQuestion }
+                             << u"Night Train"_s;
+        QTest::newRow("yes, refused")
+            << true << QString() << QStringList { MovieQuestion, u"Insert the Support!"_s }
+            << u"Typed Movie"_s;
+    }
+    void localSearchOffersTheEditedMovieFirst()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QString, support);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, title);
+        m_program->people().window().show();
+        film()->prepareNewPerson(u"Nobody Stored"_s, u"%Nachtzug"_s);
+        m_state->PersonModified = false;
+        in<QListWidget>(film(), "List_Film")->setCurrentRow(0);
+        setEditor("Text_Movie_Title", u"Typed Movie"_s);
+        in<QComboBox>(&main(), "Combo_Support")->setEditText(support);
+        m_scripted->messages.answers = { answer };
+        in<QAbstractButton>(film(), "Command_Filmography")->click();
+        QCOMPARE(m_scripted->messages.texts(), messages);
+        QCOMPARE(in<QLineEdit>(&main(), "Text_Movie_Title")->text(), title);
+        QCOMPARE(m_dir->read(u"Movie_Data.db"_s).contains("|Typed Movie|"),
+            answer && !support.isEmpty());
+        // The filmography window goes away only when the movie was loaded.
+        QCOMPARE(film()->isVisible(), support.isEmpty());
     }
 
     void localSearchLoadsTheMovie()
@@ -215,16 +349,42 @@ private slots:
         QVERIFY(m_state->PersonModified);
     }
 
-    void programEndDropsTheWindowWithoutAsking()
+    void programEndOffersTheModifiedPerson_data()
     {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("no") << false << QString() << true << false;
+        QTest::newRow("yes") << true << QString() << true << true;
+        QTest::newRow("yes, no name") << true << u"no name"_s << false << false;
+        QTest::newRow("yes, read-only") << true << u"read-only"_s << false << false;
+    }
+    void programEndOffersTheModifiedPerson()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QString, failure);
+        QFETCH(bool, ends);
+        QFETCH(bool, stored);
         setEditor("Text_Director", QStringLiteral("Unsaved Person"));
         in<QAbstractButton>(&main(), "Command_Directed")->click();
-        QVERIFY(m_state->PersonModified);
-        main().close();
-        QVERIFY(!film());
-        QVERIFY(!m_scripted->messages.texts().contains(
-            QStringLiteral("The Filmography has been modified, do you want to save it?")));
-        QVERIFY(!m_dir->read(QStringLiteral("Cast_Data.db")).contains("Unsaved"));
+        m_state->MovieModified = false; // only the person is unsaved
+        if (failure == u"no name")
+            in<QLineEdit>(film(), "Text_Name")->clear();
+        in<QLineEdit>(film(), "Text_Location")->setText(u"Anytown"_s);
+        const QString path = m_state->CastCataloguePath;
+        if (failure == u"read-only")
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        QSignalSpy ending(&main(), &Form_Main::programEnding);
+        m_scripted->messages.answers = { answer };
+        QCOMPARE(main().close(), ends);
+        QCOMPARE(m_scripted->messages.texts().first(), PersonQuestion);
+        QCOMPARE(ending.size(), ends ? 1 : 0);
+        QCOMPARE(!film(), ends);
+        QCOMPARE(m_dir->read(u"Cast_Data.db"_s).contains("Unsaved Person|||Anytown|"), stored);
+        if (!ends)
+            QCOMPARE(in<QLineEdit>(film(), "Text_Location")->text(), u"Anytown"_s);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "engine/RecordRules.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
+#include "ui/ListChoice.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -58,12 +59,15 @@ void Form_Main::connectHandlers()
     connect(m_search, &QPushButton::clicked, this, &Form_Main::titleSearch);
     connect(m_titleFilter, &QLineEdit::returnPressed, this, &Form_Main::titleSearch);
     connect(m_searchClear, &QPushButton::clicked, this, &Form_Main::clearTitleSearch);
-    connect(m_movieList, &QListView::clicked, this, &Form_Main::movieTreeClicked);
+    // A row chosen by keyboard loads like a click, with the same question first.
+    m_treeChoice = new ListChoice(m_movieList);
+    connect(m_treeChoice, &ListChoice::chosen, this, &Form_Main::movieTreeChosen);
 
     connect(m_castAdd, &QPushButton::clicked, this, &Form_Main::castAdd);
     connect(m_actor, &QLineEdit::returnPressed, this, &Form_Main::castAdd);
     connect(m_character, &QLineEdit::returnPressed, this, &Form_Main::castAdd);
-    connect(m_cast, &QListWidget::itemClicked, this, &Form_Main::castRowClicked);
+    m_castChoice = new ListChoice(m_cast);
+    connect(m_castChoice, &ListChoice::chosen, this, &Form_Main::castRowChosen);
     m_actor->installEventFilter(this);
     m_character->installEventFilter(this);
 }
@@ -125,16 +129,29 @@ void Form_Main::showLentMovies()
     setMovieFilter(QStringLiteral("*"), MovieField::LendTo);
 }
 
-void Form_Main::movieTreeClicked(const QModelIndex &index)
+void Form_Main::movieTreeChosen()
 {
+    const QModelIndex index = m_treeChoice->current();
     if (!index.isValid() || m_treeModel->rowCount() == 0)
         return;
     // The entry is taken now: saving the edited movie first may rebuild the tree.
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (!clearCancel())
+    if (!clearCancel()) {
+        // The movie on screen stays, and so does the tree's row for it.
+        m_treeChoice->restore();
         return;
-    const TreeEntryKey key = splitTreeEntry(text);
-    MovieSearch(movieSearchText(key.support, key.title), QString::fromLatin1(MovieKey));
+    }
+    // A support may hold a space itself ("Blu ray"): each way of splitting the entry is tried.
+    for (const TreeEntryKey &key : treeEntryKeys(text)) {
+        if (MovieSearch(movieSearchText(key.support, key.title), QString::fromLatin1(MovieKey)))
+            break;
+    }
+    // A save that rebuilt the tree dropped its selection: show the loaded entry selected.
+    if (!m_treeChoice->current().isValid()) {
+        const qsizetype row = m_treeModel->texts().indexOf(text);
+        if (row >= 0)
+            m_treeChoice->select(m_treeModel->index(int(row), 0));
+    }
 }
 
 bool Form_Main::MovieSearch(const QString &film, const QString &fieldKey)
@@ -182,6 +199,20 @@ bool Form_Main::MovieSearch(const QString &film, const QString &fieldKey)
     m_state.MovieModified = false;
     m_state.MovieKeyChanged = false;
     return true;
+}
+
+Form_Main::LoadResult Form_Main::loadMovie(const QString &film, const QString &fieldKey)
+{
+    const auto found = m_db.Search(m_state.MovieCataloguePath, film, fieldKey);
+    if (!found.ok()) {
+        inform(found.error());
+        return LoadResult::Kept;
+    }
+    if (!found.value())
+        return LoadResult::NotFound;
+    if (!clearCancel())
+        return LoadResult::Kept;
+    return MovieSearch(film, fieldKey) ? LoadResult::Loaded : LoadResult::NotFound;
 }
 
 // ---- Movie editor ---------------------------------------------------------------------------
@@ -269,9 +300,9 @@ Form_Main::SaveResult Form_Main::addModify()
 bool Form_Main::clearCancel()
 {
     if (m_state.MovieModified && m_services.messages->ShowMessage(SaveQuestion, u'Q')) {
-        // A refused save (no title or support) still empties the editor; a save that could
-        // not be written keeps everything on screen.
-        if (addModify() == SaveResult::Failed)
+        // The user asked for the save: when it is refused (no title or support) or cannot be
+        // written, everything stays on screen and whatever asked for the clearing stops.
+        if (addModify() != SaveResult::Stored)
             return false;
     }
     clearEditorControls();
@@ -359,7 +390,7 @@ void Form_Main::castAdd()
             m_cast->addItem(item);
         else
             selected.first()->setText(item);
-        m_cast->clearSelection();
+        m_castChoice->select(QModelIndex());
     } else {
         m_cast->addItem(item);
     }
@@ -375,16 +406,20 @@ void Form_Main::castRemove()
         inform(QStringLiteral("Select an actor!"));
         return;
     }
-    delete m_cast->takeItem(m_cast->row(selected.first()));
+    {
+        const ListChoice::Mute mute(*m_castChoice);
+        delete m_cast->takeItem(m_cast->row(selected.first()));
+        m_cast->clearSelection();
+    }
     m_actor->clear();
     m_character->clear();
     setCastModifyMode(false);
     m_state.MovieModified = true;
 }
 
-void Form_Main::castRowClicked(QListWidgetItem *item)
+void Form_Main::castRowChosen()
 {
-    if (!item || m_cast->selectedItems().isEmpty())
+    if (m_cast->selectedItems().isEmpty())
         return;
     const CastItem parts = SplitCastItem(m_cast->selectedItems().first()->text());
     m_actor->setText(parts.actor);

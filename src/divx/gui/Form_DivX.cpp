@@ -52,6 +52,7 @@ Form_DivX::Form_DivX(AppState &state, ScreenService *screen, QWidget *parent)
     m_totalCd->setCurrentIndex(-1);
     m_totalCd->setEditText(QString());
     m_totalCd->setInsertPolicy(QComboBox::NoInsert);
+    m_totalCd->setCompleter(nullptr); // typed text stays as typed
     m_bitrate = field(QStringLiteral("Text_Bitrate"), this);
     m_audio = field(QStringLiteral("Text_Audio"), this);
 

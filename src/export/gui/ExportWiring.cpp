@@ -10,6 +10,10 @@ ExportWiring::ExportWiring(Form_Main &main)
     , m_main(main)
 {
     connect(&main, &Form_Main::exportRequested, this, [this] { showExportWindow(); });
+    connect(&main, &Form_Main::programEnding, this, [this] {
+        if (m_export)
+            m_export->abandon();
+    });
     if (Form_DivX *divx = main.divxWindow())
         connect(divx, &Form_DivX::microDvdRequested, this, [this] { generateMicroDvd(); });
 }

@@ -190,7 +190,7 @@ void Form_Export::chooseDestination()
 void Form_Export::exportData(int kind)
 {
     // The export lets events run between records; a second click meanwhile is refused.
-    if (m_exporting || kind < 0 || kind > 2)
+    if (m_exporting || m_abandoned || kind < 0 || kind > 2)
         return;
     MessageService &messages = *m_services.messages;
     const QString path = m_destination->text();
@@ -241,13 +241,15 @@ void Form_Export::exportData(int kind)
     callbacks.status = [this](const QString &text) { setStatus(text); };
     callbacks.progress = [this](double value) {
         m_bar->setValue(int(std::lround(value)));
-        QCoreApplication::processEvents();
+        if (!m_abandoned)
+            QCoreApplication::processEvents();
     };
     const auto written = ExportToFile(request, path, callbacks);
     if (!written) {
         setStatus(QStringLiteral(" Export failed"));
         unsetCursor();
-        messages.ShowMessage(written.error(), u'I');
+        if (!m_abandoned)
+            messages.ShowMessage(written.error(), u'I');
         finish();
         return;
     }

@@ -33,6 +33,10 @@ public:
     void exportData(int kind);
 
     bool isExporting() const { return m_exporting; }
+    // The program is ending: an export under way writes its remaining records without
+    // letting other events run (so nothing else starts meanwhile and its file is complete
+    // when the program ends), shows no further message, and no later export starts.
+    void abandon() { m_abandoned = true; }
 
 signals:
     // After each export that wrote its file.
@@ -53,6 +57,7 @@ private:
     TreeTexts m_treeTexts;
     bool m_exporting = false;
     bool m_closeAfterExport = false;
+    bool m_abandoned = false;
 
     QLabel *m_title = nullptr;
     std::array<QToolButton *, 3> m_exportButtons {};

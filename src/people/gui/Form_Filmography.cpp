@@ -7,6 +7,7 @@
 #include "shell/AppState.h"
 #include "ui/Artwork.h"
 #include "ui/CommandControls.h"
+#include "ui/ListChoice.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -229,8 +230,11 @@ void Form_Filmography::buildControls()
     connect(searchButton, &QPushButton::clicked, this, &Form_Filmography::search);
     connect(m_nameFilter, &QLineEdit::returnPressed, this, &Form_Filmography::search);
     connect(clearButton, &QPushButton::clicked, this, &Form_Filmography::clearSearch);
-    connect(m_names, &QListWidget::itemClicked, this, [this] { nameClicked(); });
-    connect(m_films, &QListWidget::itemClicked, this, [this] { filmClicked(); });
+    // A row chosen by keyboard runs the same handler as a click.
+    m_nameChoice = new ListChoice(m_names);
+    connect(m_nameChoice, &ListChoice::chosen, this, &Form_Filmography::nameChosen);
+    m_filmChoice = new ListChoice(m_films);
+    connect(m_filmChoice, &ListChoice::chosen, this, &Form_Filmography::filmChosen);
     connect(m_filmAdd, &QPushButton::clicked, this, &Form_Filmography::filmAdd);
     connect(queryButton, &QToolButton::clicked, this, &Form_Filmography::getDataRequested);
     connect(queryLabel, &ClickLabel::clicked, this, &Form_Filmography::getDataRequested);
@@ -270,7 +274,8 @@ bool Form_Filmography::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form_Filmography::setMovieSearch(std::function<bool(const QString &, const QString &)> search)
+void Form_Filmography::setMovieSearch(
+    std::function<MovieLoad(const QString &, const QString &)> search)
 {
     m_movieSearch = std::move(search);
 }
@@ -360,21 +365,22 @@ void Form_Filmography::List_FilmADD(const QString &filmList)
 
 void Form_Filmography::refillFilmRows()
 {
+    const ListChoice::Mute mute(*m_filmChoice);
     m_films->clear();
     List_FilmADD(JoinFilmList(m_state.PersonFilms));
 }
 
-bool Form_Filmography::showPerson(const QString &name)
+Form_Filmography::Lookup Form_Filmography::showPerson(const QString &name)
 {
     auto found = m_db.Search(m_state.CastCataloguePath, name, QString::fromLatin1(PersonKey));
     if (!found) {
         showError(found.error());
-        return false;
+        return Lookup::Failed;
     }
     if (!found.value())
-        return false;
+        return Lookup::NotFound;
     ShowData();
-    return true;
+    return Lookup::Found;
 }
 
 void Form_Filmography::prepareNewPerson(const QString &name, const QString &filmEntry)
@@ -398,24 +404,26 @@ void Form_Filmography::applyNamePage(const QString &realName, const QString &bir
     m_state.PersonModified = true;
 }
 
-void Form_Filmography::nameClicked()
+void Form_Filmography::nameChosen()
 {
-    QListWidgetItem *item = m_names->currentItem();
-    if (!item)
+    const QList<QListWidgetItem *> selected = m_names->selectedItems();
+    if (selected.isEmpty())
         return;
-    const QString name = item->text();
-    clearCancel();
-    if (m_state.PersonModified)
-        return; // the save of the shown person failed: keep it on screen
-    if (!showPerson(name))
+    const QString name = selected.first()->text();
+    if (!clearCancel()) {
+        // The save of the shown person was refused or failed: it stays, with its row.
+        m_nameChoice->restore();
+        return;
+    }
+    if (showPerson(name) == Lookup::NotFound)
         showError(QStringLiteral("Sorry, this person is not present in your db!"));
 }
 
-void Form_Filmography::addModify()
+bool Form_Filmography::addModify()
 {
     if (trimSpaces(m_name->text()).isEmpty()) {
         m_services.messages->ShowMessage(QStringLiteral("Insert the name!"), u'I');
-        return;
+        return false;
     }
     const QStringList films = m_state.PersonFilms.mid(0, m_films->count());
     const QString line = BuildPersonRecord(
@@ -424,27 +432,33 @@ void Form_Filmography::addModify()
     if (!saved) {
         // Nothing typed is lost: the person stays on screen, still modified.
         showError(saved.error());
-        return;
+        return false;
     }
     if (m_state.PersonNameChanged)
         RefreshNameList();
     m_state.PersonModified = false;
     ClearForm();
     m_status->setText(QStringLiteral("Data inserted / updated"));
+    return true;
 }
 
-void Form_Filmography::clearCancel()
+bool Form_Filmography::offerToSave()
 {
-    if (m_state.PersonModified
-        && m_services.messages->ShowMessage(
-            QStringLiteral("The Filmography has been modified, do you want to save it?"), u'Q')) {
-        addModify();
-        // A name left empty is a refusal and the window is cleared anyway; a failed write keeps
-        // the person on screen so nothing is lost.
-        if (m_state.PersonModified && !trimSpaces(m_name->text()).isEmpty())
-            return;
-    }
+    if (!m_state.PersonModified
+        || !m_services.messages->ShowMessage(
+            QStringLiteral("The Filmography has been modified, do you want to save it?"), u'Q'))
+        return true;
+    // The user asked for the save: when it is refused (no name) or cannot be written, the
+    // person stays on screen rather than being dropped.
+    return addModify();
+}
+
+bool Form_Filmography::clearCancel()
+{
+    if (!offerToSave())
+        return false;
     ClearForm();
+    return true;
 }
 
 void Form_Filmography::deletePerson()
@@ -453,11 +467,15 @@ void Form_Filmography::deletePerson()
     if (!m_services.messages->ShowMessage(
             QStringLiteral("Really delete ") + name + QStringLiteral(" ?"), u'Q'))
         return;
-    const Status removed
-        = m_db.Delete(m_state.CastCataloguePath, name, QString::fromLatin1(PersonKey));
-    if (!removed) {
-        showError(removed.error());
-        return;
+    // A stored name never holds "|": such a text names no record, and passing it on would
+    // let the engine match another person by its first part only.
+    if (!name.contains(FieldSeparator)) {
+        const Status removed
+            = m_db.Delete(m_state.CastCataloguePath, name, QString::fromLatin1(PersonKey));
+        if (!removed) {
+            showError(removed.error());
+            return;
+        }
     }
     m_state.PersonModified = false;
     clearCancel();
@@ -490,7 +508,7 @@ void Form_Filmography::filmAdd()
     m_state.PersonModified = true;
 }
 
-void Form_Filmography::filmClicked()
+void Form_Filmography::filmChosen()
 {
     const int row = m_films->currentRow();
     if (row < 0 || !m_films->currentItem()->isSelected())
@@ -511,10 +529,13 @@ void Form_Filmography::filmRemove()
         m_services.messages->ShowMessage(QStringLiteral("Select a movie!"), u'I');
         return;
     }
-    delete m_films->takeItem(row);
+    {
+        const ListChoice::Mute mute(*m_filmChoice);
+        delete m_films->takeItem(row);
+        m_films->setCurrentRow(-1);
+    }
     if (row < m_state.PersonFilms.size())
         m_state.PersonFilms.removeAt(row);
-    m_films->setCurrentRow(-1);
     for (QLineEdit *box : { m_filmTitle, m_filmYear, m_filmCharacter })
         box->clear();
     setFilmModifyMode(false);
@@ -529,22 +550,28 @@ void Form_Filmography::localSearch()
         return;
     }
     const QString title = FilmEntryTitle(m_state.PersonFilms.value(row));
-    const bool found = m_movieSearch
-        && (m_movieSearch(title, QStringLiteral("2")) || m_movieSearch(title, QStringLiteral("1")));
-    if (!found) {
+    // The original title is tried first, then the title.
+    MovieLoad load = MovieLoad::NotFound;
+    if (m_movieSearch) {
+        load = m_movieSearch(title, QStringLiteral("2"));
+        if (load == MovieLoad::NotFound)
+            load = m_movieSearch(title, QStringLiteral("1"));
+    }
+    if (load == MovieLoad::Kept)
+        return; // the movie editor kept its own movie; the user was told why
+    if (load == MovieLoad::NotFound) {
         m_services.messages->ShowMessage(
             QStringLiteral("Sorry, this movie is not present in your db!"), u'I');
         return;
     }
-    clearCancel();
-    hide();
+    if (clearCancel())
+        hide();
 }
 
 void Form_Filmography::closeEvent(QCloseEvent *event)
 {
-    clearCancel();
-    if (m_state.PersonModified) {
-        event->ignore(); // the save failed: keep the window and its person
+    if (!clearCancel()) {
+        event->ignore(); // the save was refused or failed: keep the window and its person
         return;
     }
     QWidget::closeEvent(event);

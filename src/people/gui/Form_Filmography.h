@@ -8,6 +8,7 @@
 
 class Class_myDB;
 class ClickLabel;
+class ListChoice;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -23,9 +24,14 @@ class Form_Filmography : public QWidget
 public:
     Form_Filmography(AppState &state, Class_myDB &db, Services services, QWidget *parent = nullptr);
 
-    // Finds a movie by one field and loads it into the movie editor (the main window's
-    // MovieSearch); Local search uses it.
-    void setMovieSearch(std::function<bool(const QString &film, const QString &fieldKey)> search);
+    // What loading a movie into the movie editor came to. Kept: the editor still holds its
+    // own movie (the user's save of it was refused or failed, or the catalogue could not be
+    // read) and the user has been told why.
+    enum class MovieLoad { Loaded, NotFound, Kept };
+    // Finds a movie by one field and loads it into the movie editor, offering the movie shown
+    // there for saving first (the main window's loadMovie); Local search uses it.
+    void setMovieSearch(
+        std::function<MovieLoad(const QString &film, const QString &fieldKey)> search);
 
     // The window load: film boxes in add mode, no name filter, the name list rebuilt.
     void load();
@@ -45,12 +51,20 @@ public:
     // Shows a new person with that name and, when given, one film entry (the links from the
     // movie editor); the person counts as modified.
     void prepareNewPerson(const QString &name, const QString &filmEntry);
-    // Shows the stored person with exactly that name; false when there is none.
-    bool showPerson(const QString &name);
+    // Shows the stored person with exactly that name. Failed: the people catalogue could not
+    // be read (the error was shown); the window is left as it was.
+    enum class Lookup { Found, NotFound, Failed };
+    Lookup showPerson(const QString &name);
 
-    // Commands, as the buttons run them.
-    void addModify();
-    void clearCancel();
+    // Offers a modified person for saving ("The Filmography has been modified..."). False when
+    // the user asked for the save and it was refused or could not be written: the person then
+    // stays on screen and whatever was about to replace it must stop.
+    bool offerToSave();
+
+    // Commands, as the buttons run them. Add / Modify returns true when the person was stored;
+    // Clear / Cancel returns false when it kept the person (offerToSave).
+    bool addModify();
+    bool clearCancel();
     void deletePerson();
     void filmAdd();
     void filmRemove();
@@ -68,8 +82,8 @@ protected:
 
 private:
     void buildControls();
-    void nameClicked();
-    void filmClicked();
+    void nameChosen();
+    void filmChosen();
     void setFilmModifyMode(bool on);
     void showError(const QString &error);
     void refillFilmRows();
@@ -77,10 +91,11 @@ private:
     AppState &m_state;
     Class_myDB &m_db;
     Services m_services;
-    std::function<bool(const QString &, const QString &)> m_movieSearch;
+    std::function<MovieLoad(const QString &, const QString &)> m_movieSearch;
 
     QLineEdit *m_nameFilter = nullptr;
     QListWidget *m_names = nullptr;
+    ListChoice *m_nameChoice = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_realName = nullptr;
     QLineEdit *m_birthdate = nullptr;
@@ -90,5 +105,6 @@ private:
     QLineEdit *m_filmCharacter = nullptr;
     QPushButton *m_filmAdd = nullptr;
     QListWidget *m_films = nullptr;
+    ListChoice *m_filmChoice = nullptr;
     QLabel *m_status = nullptr;
 };

@@ -29,6 +29,8 @@ signals:
 
 private:
     void showWindow();
+    bool clearForLink();
+    void showNamedPerson(const QString &typedName, const QString &filmEntry);
     QString filmEntryFromEditor(bool withCharacter, const QString &character) const;
 
     Form_Main &m_main;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+
 Form_Internet::Form_Internet(AppState &state, Services services, QString siteBase, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -104,6 +105,13 @@ void Form_Internet::bringForward()
     activateWindow();
 }
 
+void Form_Internet::abandon()
+{
+    m_abandoned = true;
+    if (m_busy && m_services.web)
+        m_services.web->stop();
+}
+
 void Form_Internet::setStatus(const QString &text)
 {
     m_status->setText(text);
@@ -126,7 +134,7 @@ void Form_Internet::clearList()
 
 bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
 {
-    if (m_busy || !m_services.web || !m_services.messages)
+    if (m_busy || m_abandoned || !m_services.web || !m_services.messages)
         return false;
     bringForward();
     m_queryKind = isTitleKind(myTYPE) ? QStringLiteral("T") : QStringLiteral("N");
@@ -166,7 +174,7 @@ bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
 
 void Form_Internet::confirm()
 {
-    if (m_busy || !m_services.web || !m_services.messages)
+    if (m_busy || m_abandoned || !m_services.web || !m_services.messages)
         return;
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
     const int row = selected.isEmpty() ? -1 : m_list->row(selected.first());

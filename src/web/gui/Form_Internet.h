@@ -41,6 +41,11 @@ public:
     // Shows the window in front of the others and gives it the focus.
     void bringForward();
 
+    // The program is ending: a query or Confirm that waits for its page stops at once,
+    // silently, and no later one starts.
+    void abandon();
+    bool isAbandoned() const { return m_abandoned; }
+
     // True while a query or a Confirm waits for its page.
     bool isBusy() const { return m_busy; }
     const QString &siteBase() const { return m_siteBase; }
@@ -70,6 +75,7 @@ private:
     QStringList m_queryLinks;
     bool m_busy = false;
     Outcome m_outcome = Outcome::NothingFound;
+    bool m_abandoned = false;
     bool m_centred = false;
 
     QListWidget *m_list;
