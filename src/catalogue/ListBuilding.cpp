@@ -42,8 +42,8 @@ TreeEntryKey splitTreeEntry(const QString &text)
 {
     const qsizetype space = text.indexOf(u' ');
     if (space < 0)
-        return {text, QString()};
-    return {text.left(space), trimSpaces(text.mid(space + 1))};
+        return { text, QString() };
+    return { text.left(space), trimSpaces(text.mid(space + 1)) };
 }
 
 QList<TreeEntryKey> treeEntryKeys(const QString &text)

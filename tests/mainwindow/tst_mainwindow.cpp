@@ -349,8 +349,7 @@ void MainWindowTest::clearCancelOffersToSave()
     p.click(QStringLiteral("Label_CLEAR"));
     QCOMPARE(p.messages(), messages);
     QCOMPARE(p.catalogue(), stored ? movieLine(QStringLiteral("DVD"), title) : QByteArray());
-    QCOMPARE(p.text(QStringLiteral("Combo_Support")),
-        emptied ? QString() : QStringLiteral("DVD"));
+    QCOMPARE(p.text(QStringLiteral("Combo_Support")), emptied ? QString() : QStringLiteral("DVD"));
     QCOMPARE(p.state.MovieModified, !emptied);
     if (!emptied)
         return;

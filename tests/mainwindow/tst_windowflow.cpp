@@ -118,7 +118,8 @@ void WindowFlowTest::tabbingThroughALoadedComboChangesNothing()
     p.start();
     activate(p);
     p.clickTree(QStringLiteral("dvd  Night Train"));
-    for (const QString &name : { QStringLiteral("Combo_Support"), QStringLiteral("Combo_Rating") }) {
+    for (const QString &name :
+        { QStringLiteral("Combo_Support"), QStringLiteral("Combo_Rating") }) {
         auto *combo = p.find<QComboBox>(name);
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Tab);

@@ -14,10 +14,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QSignalSpy>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -218,9 +219,8 @@ private slots:
         }
         // The save was refused or failed: the typed person is still on screen.
         QCOMPARE(m_scripted->messages.texts().last(),
-            failure == u"no name"
-                ? u"Insert the name!"_s
-                : u"Cannot write "_s + path + u"\r\nThe file is read-only."_s);
+            failure == u"no name" ? u"Insert the name!"_s
+                                  : u"Cannot write "_s + path + u"\r\nThe file is read-only."_s);
         QCOMPARE(in<QLineEdit>(film(), "Text_Birthdate")->text(), u"1 May 1950"_s);
         QVERIFY(m_state->PersonModified);
         QVERIFY(film()->isVisible());
@@ -347,6 +347,55 @@ private slots:
         QCOMPARE(filmRows().size(), 6);
         QCOMPARE(m_state->PersonFilms.size(), 6);
         QVERIFY(m_state->PersonModified);
+    }
+
+    void lookUpsThatCannotReadTheCatalogue()
+    {
+        // Folders in place of the catalogues cannot be read, whoever runs the test.
+        m_program->people().window(); // its name list is filled while it still can be read
+        const QString people = m_state->CastCataloguePath;
+        QVERIFY(QFile::remove(people));
+        QVERIFY(QDir().mkdir(people));
+        setEditor("Text_Director", u"Ann Example"_s);
+        setEditor("Text_Movie_Title", u"Night Train"_s);
+        in<QAbstractButton>(&main(), "Command_Directed")->click();
+        const QString cannotRead
+            = u"Cannot read "_s + people + u"\r\nIt is a folder, not a file."_s;
+        QCOMPARE(m_scripted->messages.texts(), QStringList { cannotRead });
+        // No new, empty "Ann Example" whose save could replace the stored one.
+        QCOMPARE(in<QLineEdit>(film(), "Text_Name")->text(), QString());
+        QVERIFY(!m_state->PersonModified);
+
+        const QString movies = m_state->MovieCataloguePath;
+        QVERIFY(QFile::remove(movies));
+        QVERIFY(QDir().mkdir(movies));
+        film()->prepareNewPerson(u"X"_s, u"%Nachtzug"_s);
+        in<QListWidget>(film(), "List_Film")->setCurrentRow(0);
+        m_state->MovieModified = false;
+        in<QAbstractButton>(film(), "Command_Filmography")->click();
+        // The failure is told once; the movie is not called missing, and the editor keeps its
+        // movie.
+        QCOMPARE(m_scripted->messages.texts(),
+            (QStringList {
+                cannotRead, u"Cannot read "_s + movies + u"\r\nIt is a folder, not a file."_s }));
+        QCOMPARE(in<QLineEdit>(&main(), "Text_Movie_Title")->text(), u"Night Train"_s);
+        QVERIFY(film()->isVisible());
+    }
+
+    void resultRowChosenByKeyboardIsConfirmed()
+    {
+        QFile page(QStringLiteral(REELDEX_FIXTURES "/web/search_name.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        m_server->route("/Nsearch?Quillfeather", FixtureServer::page(page.readAll()));
+        m_program->people().window().show();
+        in<QLineEdit>(film(), "Text_Name")->setText(u"Quillfeather"_s);
+        in<QAbstractButton>(film(), "Command_QueryIMDb")->click();
+        auto *results = in<QListWidget>(&m_program->internet(), "List_Query");
+        QTRY_COMPARE(results->count(), 2);
+        results->setCurrentRow(0);
+        QTest::keyClick(results, Qt::Key_Down);
+        in<QAbstractButton>(&m_program->internet(), "Command_Confirm")->click();
+        QTRY_VERIFY(m_server->requests.contains("/Name?Quillfeather,+Hedda+(II)"));
     }
 
     void programEndOffersTheModifiedPerson_data()

@@ -98,8 +98,8 @@ void PeopleLinks::directorLink()
         const MovieFields texts = m_main.editorTexts();
         if (!texts[MovieField::Director].isEmpty()) {
             const bool hasTitle = !trimSpaces(texts[MovieField::Movie]).isEmpty();
-            showNamedPerson(texts[MovieField::Director],
-                hasTitle ? filmEntryFromEditor(false, {}) : QString());
+            showNamedPerson(
+                texts[MovieField::Director], hasTitle ? filmEntryFromEditor(false, {}) : QString());
         }
     }
     showWindow();
