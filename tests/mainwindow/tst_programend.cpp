@@ -92,7 +92,6 @@ void ProgramEndTest::closingTheMainWindowEndsTheProgram()
     if (busy == u"query") {
         main.findChild<QLineEdit *>(QStringLiteral("Text_Movie_Title"))
             ->setText(QStringLiteral("Endless"));
-        state.MovieModified = false; // no question about the movie at the close
         QTimer::singleShot(0, &main, [&] {
             // Closes the main window once the query waits, from within its wait.
             QTimer::singleShot(200, &main, closeMain);
@@ -114,7 +113,12 @@ void ProgramEndTest::closingTheMainWindowEndsTheProgram()
 
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(closed);
-    QCOMPARE(scripted.messages.texts(), QStringList());
+    // Get Data filled the original title, so the movie is offered for saving (answered No);
+    // the stopped query adds no message of its own.
+    QCOMPARE(scripted.messages.texts(),
+        busy == u"query" ? QStringList { QStringLiteral(
+            "Some data has been modified, do you want to save them?") }
+                         : QStringList());
     if (busy == u"query")
         QCOMPARE(server.requests, QList<QByteArray> { "/Tsearch?Endless" });
     if (busy == u"export") {
