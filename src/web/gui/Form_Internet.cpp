@@ -16,7 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 Form_Internet::Form_Internet(AppState &state, Services services, QString siteBase, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
