@@ -19,6 +19,8 @@ ExportKind parseKind(const QString &text)
         return ExportKind::Html;
     if (text == u"xml")
         return ExportKind::Xml;
+    if (text == u"csv")
+        return ExportKind::Csv;
     throw UsageError { text.isEmpty() ? QStringLiteral("--kind is required")
                                       : QStringLiteral("unknown kind ") + text };
 }
@@ -89,7 +91,7 @@ int runExport(const QStringList &arguments, ToolIo &io)
 }
 
 const ToolCommand command("export",
-    "export CATALOGUE OUT --kind text|html|xml [--font 1-5] "
+    "export CATALOGUE OUT --kind text|html|xml|csv [--font 1-5] "
     "[--support TEXT | --title TEXT | --lent]",
     runExport);
 

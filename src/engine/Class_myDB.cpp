@@ -7,6 +7,7 @@
 #include "engine/RecordRules.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -257,4 +258,145 @@ Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpe
     if (!reader.error().isEmpty())
         return finish(Status::failure(reader.error()));
     return finish(std::move(entries));
+}
+
+namespace {
+
+// The key fields of a record line joined by "|", or nothing when the line has too few fields.
+std::optional<QByteArray> keyOf(QByteArrayView line, const std::vector<int> &fields, int maxField,
+    std::vector<qsizetype> &starts, std::vector<qsizetype> &ends)
+{
+    if (!fieldBounds(line, maxField, starts.data(), ends.data()))
+        return std::nullopt;
+    QByteArray key;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            key += '|';
+        const size_t f = size_t(fields[i]);
+        key += line.sliced(starts[f], ends[f] - starts[f]);
+    }
+    return key;
+}
+
+} // namespace
+
+Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataDBFile,
+    const QStringList &records, const QString &myKey, bool replaceExisting, bool write,
+    const std::function<void(double)> &progress)
+{
+    m_lastFoundFields = QStringList { QString() };
+    std::vector<int> fields;
+    int maxField = 0;
+    for (const QStringView entry : QStringView(myKey).split(u',')) {
+        bool ok = false;
+        const int k = entry.toInt(&ok);
+        if (!ok || k < 0 || k > 1000)
+            return Status::failure(QStringLiteral("Bad record key ") + myKey);
+        fields.push_back(k);
+        maxField = std::max(maxField, k);
+    }
+    if (isReadOnlyFile(dataDBFile) && write)
+        return Status::failure(FileIO::describeError(
+            QStringLiteral("Cannot write"), dataDBFile, QStringLiteral("The file is read-only.")));
+
+    setBusy(true);
+    if (write)
+        DB_Status(UpdatingStatus);
+    auto finish = [this](Result<QList<BatchOutcome>> result) {
+        DB_Status(QString());
+        setBusy(false);
+        return result;
+    };
+
+    // Each record as it will be stored (one line, code page) and its key.
+    std::vector<qsizetype> starts(size_t(maxField) + 1), ends(size_t(maxField) + 1);
+    QList<QByteArray> bytes;
+    bytes.reserve(records.size());
+    QList<BatchOutcome> outcomes(records.size(), BatchOutcome::Appended);
+    QHash<QByteArray, qsizetype> byKey;
+    byKey.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QString record = records[i];
+        record.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))
+            .replace(u'\r', QStringLiteral("<BR>"))
+            .replace(u'\n', QStringLiteral("<BR>"));
+        bytes.append(CodePage::fromUnicode(record));
+        const auto key = keyOf(bytes.last(), fields, maxField, starts, ends);
+        if (!key)
+            return finish(Status::failure(QStringLiteral("A record has too few fields.")));
+        if (byKey.contains(*key))
+            outcomes[i] = BatchOutcome::RepeatedInBatch;
+        else
+            byKey.insert(*key, i);
+    }
+
+    const qint64 size = std::max<qint64>(1, QFileInfo(dataDBFile).size());
+    qint64 done = 0;
+    qint64 linesSinceReport = 0;
+    auto scan = [&](QByteArrayView line) -> qsizetype {
+        done += line.size() + 2;
+        if (progress && ++linesSinceReport >= 4096) {
+            linesSinceReport = 0;
+            progress(0.5 * double(std::min(done, size)) / double(size));
+        }
+        if (byKey.isEmpty())
+            return -1;
+        const auto key = keyOf(line, fields, maxField, starts, ends);
+        if (!key)
+            return -1;
+        const auto hit = byKey.constFind(*key);
+        if (hit == byKey.cend())
+            return -1;
+        const qsizetype index = hit.value();
+        byKey.erase(hit); // only the first record with the key is replaced
+        outcomes[index] = replaceExisting ? BatchOutcome::Replaced : BatchOutcome::KeptExisting;
+        return index;
+    };
+    auto reportAppends = [&](qsizetype i) {
+        if (progress && (i % 4096 == 0 || i + 1 == records.size()))
+            progress(0.5 + 0.5 * double(i + 1) / double(records.size()));
+    };
+
+    if (!write) {
+        const Status read = FileIO::forEachFileLine(dataDBFile, [&](QByteArrayView line) {
+            scan(line);
+            return true;
+        });
+        if (!read.ok())
+            return finish(read);
+        if (progress)
+            progress(1.0);
+        return finish(outcomes);
+    }
+
+    // The catalogue is read under the lock that its replacement holds, as every change is.
+    FileIO::ReplaceOptions options;
+    options.catalogue = true;
+    options.copyExtension = QStringLiteral("tmp");
+    options.lockWaitMs = m_lockWaitMs;
+    FileIO::FileReplacement out(dataDBFile, options);
+    if (const Status begun = out.begin(); !begun)
+        return finish(begun);
+    FileIO::LineReader reader(out.target());
+    if (!reader.error().isEmpty())
+        return finish(Status::failure(reader.error()));
+    QByteArrayView line;
+    while (reader.next(line)) {
+        const qsizetype index = scan(line);
+        out.write(index >= 0 && replaceExisting ? QByteArrayView(bytes[index]) : line);
+        out.write("\r\n");
+    }
+    if (!reader.error().isEmpty())
+        out.fail(reader.error());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (outcomes[i] == BatchOutcome::Appended) {
+            out.write(bytes[i]);
+            out.write("\r\n");
+        }
+        reportAppends(i);
+    }
+    const Status status = out.commit();
+    if (!status.ok())
+        return finish(status);
+    return finish(outcomes);
 }

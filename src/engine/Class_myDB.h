@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Receives the engine's progress: the status text (shown in the main window's status label)
@@ -66,6 +67,22 @@ public:
     Result<bool> Search(const QString &dataDBFile, const QString &myString, const QString &myKey);
     // The entries of the records of a file under a filter, in file order.
     Result<ListEntries> Refresh(const QString &dataDBFile, const ListSpec &spec);
+
+    // What a batch did with one of its records.
+    enum class BatchOutcome {
+        Appended, // no record had its key: added at the end
+        Replaced, // took the place of the first record with its key
+        KeptExisting, // a record with its key exists and was left as it was
+        RepeatedInBatch, // an earlier record of the batch has the same key
+    };
+    // Stores many records in one rewrite of the catalogue: each record replaces the first
+    // record with the same key (or leaves it, when `replaceExisting` is false), the others are
+    // appended in order; a record whose key an earlier one of the batch has is left out. With
+    // `write` false the catalogue is only read and the outcomes say what would happen.
+    // `progress` gets the share done, from 0 to 1.
+    Result<QList<BatchOutcome>> AddMany(const QString &dataDBFile, const QStringList &records,
+        const QString &myKey, bool replaceExisting, bool write = true,
+        const std::function<void(double)> &progress = {});
 
     QString Version() const;
     void DB_Status(const QString &statusMsg);

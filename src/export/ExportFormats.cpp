@@ -358,6 +358,8 @@ QByteArray ExportWriter::header() const
         return HtmlHeader();
     case ExportKind::Xml:
         return XmlHeader();
+    case ExportKind::Csv:
+        return CsvHeader();
     }
     return {};
 }
@@ -371,6 +373,8 @@ void ExportWriter::record(QByteArray &out, const MovieFieldBytes &fields) const
         return HtmlRecord(out, fields, m_fontTag);
     case ExportKind::Xml:
         return XmlRecord(out, fields);
+    case ExportKind::Csv:
+        return CsvRecord(out, fields);
     }
 }
 
@@ -383,6 +387,8 @@ QByteArray ExportWriter::footer() const
         return HtmlFooter();
     case ExportKind::Xml:
         return XmlFooter();
+    case ExportKind::Csv:
+        return CsvFooter();
     }
     return {};
 }

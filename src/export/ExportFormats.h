@@ -8,8 +8,8 @@
 
 #include <array>
 
-// The three export kinds, in the order of the export window's buttons.
-enum class ExportKind : int { PlainText = 0, Html = 1, Xml = 2 };
+// The export kinds, in the order of the export window's buttons.
+enum class ExportKind : int { PlainText = 0, Html = 1, Xml = 2, Csv = 3 };
 
 // The product's web address as the export headers write it: the full form with its scheme,
 // and the short form without it ("reeldex.example.org/").
@@ -45,6 +45,13 @@ QByteArray HtmlFooter();
 QByteArray XmlHeader();
 void XmlRecord(QByteArray &out, const MovieFieldBytes &fields);
 QByteArray XmlFooter();
+
+// CSV (RFC 4180): UTF-8 with a mark, a header row of the field names, one row per record with
+// every field (the DivX fields too), a field quoted when it holds a comma, a quote, a line
+// break or an outer space.
+QByteArray CsvHeader();
+void CsvRecord(QByteArray &out, const MovieFieldBytes &fields);
+QByteArray CsvFooter();
 
 // The writers of one kind together; the HTML font tag is fixed once, when the writer is made.
 class ExportWriter

@@ -1,0 +1,54 @@
+#include "engine/CodePage.h"
+#include "export/ExportFormats.h"
+
+namespace {
+
+void appendCsvField(QByteArray &out, const QByteArray &utf8)
+{
+    const bool quote = utf8.contains(',') || utf8.contains('"') || utf8.contains('\r')
+        || utf8.contains('\n') || utf8.startsWith(' ') || utf8.endsWith(' ');
+    if (!quote) {
+        out += utf8;
+        return;
+    }
+    out += '"';
+    for (const char c : utf8) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+} // namespace
+
+QByteArray CsvHeader()
+{
+    QByteArray out("\xEF\xBB\xBF");
+    for (int i = 0; i < MovieField::Count; ++i) {
+        if (i > 0)
+            out += ',';
+        out += MovieField::names()[size_t(i)].toUtf8();
+    }
+    out += "\r\n";
+    return out;
+}
+
+void CsvRecord(QByteArray &out, const MovieFieldBytes &fields)
+{
+    for (int i = 0; i < MovieField::Count; ++i) {
+        if (i > 0)
+            out += ',';
+        const QByteArrayView value = fields[size_t(i)];
+        bool ascii = true;
+        for (const char c : value)
+            ascii = ascii && (static_cast<unsigned char>(c) < 0x80);
+        appendCsvField(out, ascii ? value.toByteArray() : CodePage::toUnicode(value).toUtf8());
+    }
+    out += "\r\n";
+}
+
+QByteArray CsvFooter()
+{
+    return {};
+}

@@ -1,0 +1,461 @@
+#include "import/CsvReader.h"
+
+#include "engine/CodePage.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <functional>
+
+namespace {
+
+// Hands out a file's bytes in blocks, from the start as often as asked.
+class ByteSource
+{
+public:
+    virtual ~ByteSource() = default;
+    virtual bool rewind() = 0;
+    // The next block; empty at the end. `error()` tells a read failure.
+    virtual QByteArrayView next() = 0;
+    virtual QString error() const { return {}; }
+};
+
+class FileSource : public ByteSource
+{
+public:
+    explicit FileSource(const QString &path)
+        : m_file(path)
+    {
+    }
+    bool open() { return m_file.open(QIODevice::ReadOnly); }
+    bool rewind() override { return m_file.seek(0); }
+    QByteArrayView next() override
+    {
+        m_block.resize(1 << 20);
+        const qint64 got = m_file.read(m_block.data(), m_block.size());
+        if (got < 0) {
+            m_error = m_file.errorString();
+            return {};
+        }
+        return QByteArrayView(m_block.constData(), got);
+    }
+    QString error() const override { return m_error.isEmpty() ? m_file.errorString() : m_error; }
+    QString readError() const { return m_error; }
+
+private:
+    QFile m_file;
+    QByteArray m_block;
+    QString m_error;
+};
+
+class MemorySource : public ByteSource
+{
+public:
+    explicit MemorySource(QByteArrayView bytes)
+        : m_bytes(bytes)
+    {
+    }
+    bool rewind() override
+    {
+        m_done = false;
+        return true;
+    }
+    QByteArrayView next() override
+    {
+        if (m_done)
+            return {};
+        m_done = true;
+        return m_bytes;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    bool m_done = false;
+};
+
+QString normalisedName(const QString &name)
+{
+    QString n;
+    for (const QChar c : name) {
+        if (c.isLetterOrNumber())
+            n += c.toLower();
+    }
+    return n;
+}
+
+// Splits bytes into rows of fields, block by block.
+class CsvScanner
+{
+public:
+    using RowFn = std::function<bool(QList<QByteArray> &row, qsizetype line)>;
+
+    CsvScanner(char separator, RowFn onRow)
+        : m_separator(separator)
+        , m_onRow(std::move(onRow))
+    {
+    }
+
+    // False when the row callback stopped or the text is malformed (see error()).
+    bool feed(QByteArrayView block)
+    {
+        for (const char c : block) {
+            switch (m_state) {
+            case State::FieldStart:
+                if (c == '"') {
+                    m_state = State::Quoted;
+                    m_quotedFrom = m_line;
+                    m_wasQuoted = true;
+                    break;
+                }
+                m_state = State::Unquoted;
+                [[fallthrough]];
+            case State::Unquoted:
+                if (c == m_separator) {
+                    endField();
+                } else if (c == '\n') {
+                    if (m_field.endsWith('\r'))
+                        m_field.chop(1);
+                    if (!endRow())
+                        return false;
+                } else {
+                    m_field += c;
+                }
+                break;
+            case State::Quoted:
+                if (c == '"')
+                    m_state = State::QuoteInQuoted;
+                else {
+                    if (c == '\n')
+                        ++m_line;
+                    m_field += c;
+                }
+                break;
+            case State::QuoteInQuoted:
+                if (c == '"') {
+                    m_field += '"';
+                    m_state = State::Quoted;
+                } else if (c == m_separator) {
+                    endField();
+                } else if (c == '\n') {
+                    if (!endRow())
+                        return false;
+                } else if (c != '\r') {
+                    m_error = QStringLiteral("text after the closing quote of a field");
+                    return false;
+                }
+                break;
+            }
+        }
+        return true;
+    }
+
+    bool finish()
+    {
+        if (m_state == State::Quoted) {
+            m_line = m_quotedFrom;
+            m_error = QStringLiteral("a quoted field is never closed");
+            return false;
+        }
+        if (m_state == State::FieldStart && m_row.isEmpty())
+            return true;
+        if (m_field.endsWith('\r') && m_state == State::Unquoted)
+            m_field.chop(1);
+        return endRow();
+    }
+
+    const QString &error() const { return m_error; }
+    qsizetype line() const { return m_line; }
+
+private:
+    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+
+    void endField()
+    {
+        m_row.append(m_field);
+        m_field.clear();
+        m_state = State::FieldStart;
+    }
+
+    bool endRow()
+    {
+        const bool blank = m_row.isEmpty() && m_field.isEmpty() && !m_wasQuoted;
+        endField();
+        const qsizetype line = m_rowLine;
+        ++m_line;
+        m_rowLine = m_line;
+        m_wasQuoted = false;
+        bool go = true;
+        if (!blank)
+            go = m_onRow(m_row, line);
+        m_row.clear();
+        return go;
+    }
+
+    char m_separator;
+    RowFn m_onRow;
+    State m_state = State::FieldStart;
+    QByteArray m_field;
+    QList<QByteArray> m_row;
+    qsizetype m_line = 1;
+    qsizetype m_rowLine = 1;
+    qsizetype m_quotedFrom = 1;
+    bool m_wasQuoted = false;
+    QString m_error;
+};
+
+// The separator of the first row: the most frequent of comma, semicolon and tab outside
+// quotes; a comma when there is none.
+char detectSeparator(QByteArrayView block)
+{
+    int counts[3] = {};
+    bool quoted = false;
+    for (const char c : block) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == '\n')
+            break;
+        else if (!quoted && c == ',')
+            ++counts[0];
+        else if (!quoted && c == ';')
+            ++counts[1];
+        else if (!quoted && c == '\t')
+            ++counts[2];
+    }
+    if (counts[1] > counts[0] && counts[1] >= counts[2])
+        return ';';
+    if (counts[2] > counts[0] && counts[2] > counts[1])
+        return '\t';
+    return ',';
+}
+
+Result<ImportData> readCsv(
+    ByteSource &source, const QString &name, const CsvOptions &options, CsvLayout *layoutOut)
+{
+    CsvLayout scratch;
+    CsvLayout &layout = layoutOut ? *layoutOut : scratch;
+    layout = CsvLayout();
+    auto failure = [&](qsizetype line, const QString &why) {
+        return Status::failure(
+            name + QStringLiteral(": line ") + QString::number(line) + QStringLiteral(": ") + why);
+    };
+
+    // First pass: the encoding (UTF-8 when every byte sequence is valid) and the separator.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    bool first = true;
+    bool mark = false;
+    char separator = 0;
+    if (!options.separator.isNull()) {
+        const char16_t s = options.separator.unicode();
+        if (s != u',' && s != u';' && s != u'\t')
+            return Status::failure(
+                name + QStringLiteral(": the separator must be a comma, a semicolon or a tab"));
+        separator = char(s);
+    }
+    for (QByteArrayView block = source.next(); !block.isEmpty(); block = source.next()) {
+        if (first) {
+            mark = block.startsWith("\xEF\xBB\xBF");
+            if (!separator)
+                separator = detectSeparator(mark ? block.sliced(3) : block);
+            first = false;
+        }
+        if (!utf8.hasError()) [[maybe_unused]]
+            const QString decoded = utf8.decode(block); // decoding sets hasError()
+    }
+    if (!source.error().isEmpty() && first)
+        return Status::failure(name + QStringLiteral(": ") + source.error());
+    if (!separator)
+        separator = ',';
+    const bool isUtf8 = mark || !utf8.hasError();
+    layout.separator = QChar(char16_t(separator));
+    layout.encoding = isUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
+    auto decode = [isUtf8](const QByteArray &bytes) {
+        return isUtf8 ? QString::fromUtf8(bytes) : CodePage::toUnicode(bytes);
+    };
+
+    ImportData data;
+    QString mappingError;
+    qsizetype refusedLine = 0;
+    QList<bool> ownNames;
+    CsvScanner scanner(separator, [&](QList<QByteArray> &row, qsizetype line) {
+        if (layout.header.isEmpty()) {
+            for (const QByteArray &cell : row)
+                layout.header.append(decode(cell).trimmed());
+            QStringList unused = options.mapping.keys();
+            for (const QString &column : std::as_const(layout.header)) {
+                int field = GuessCsvField(column);
+                ownNames.append(MovieField::indexOf(column) >= 0);
+                const auto chosen = options.mapping.constFind(column);
+                if (chosen != options.mapping.cend()) {
+                    unused.removeAll(column);
+                    const QString wanted = chosen.value().trimmed();
+                    field
+                        = wanted.isEmpty() || wanted == u"skip" ? -1 : MovieField::indexOf(wanted);
+                    if (field < 0 && !wanted.isEmpty() && wanted != u"skip") {
+                        mappingError = QStringLiteral("no movie field is named ") + wanted;
+                        return false;
+                    }
+                    if (field >= 0 && ownNames.last() && field != MovieField::indexOf(column))
+                        ownNames.last() = false;
+                }
+                layout.fields.append(field);
+            }
+            if (!unused.isEmpty()) {
+                mappingError = QStringLiteral("no column is named ") + unused.first();
+                return false;
+            }
+            return true;
+        }
+        if (row.size() != layout.header.size()) {
+            mappingError = QString::number(row.size())
+                + QStringLiteral(" fields where the first row names ")
+                + QString::number(layout.header.size());
+            refusedLine = line;
+            return false;
+        }
+        MovieBuilder m;
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const int field = layout.fields[c];
+            if (field < 0) {
+                if (!row[c].trimmed().isEmpty())
+                    ++data.dropped[layout.header[c]];
+                continue;
+            }
+            const QString value = decode(row[c]);
+            if (ownNames[c])
+                m.keepAsWritten(field);
+            if (field == MovieField::Cast) {
+                if (ownNames[c])
+                    m.addStoredCast(value);
+                else
+                    m.addCastList(value);
+            } else {
+                m.add(field, value);
+            }
+        }
+        data.movies.append(
+            ImportedMovie { m.record(), QStringLiteral("line ") + QString::number(line) });
+        return true;
+    });
+
+    if (!source.rewind())
+        return Status::failure(name + QStringLiteral(": ") + source.error());
+    bool ok = true;
+    bool firstBlock = true;
+    for (QByteArrayView block = source.next(); ok && !block.isEmpty(); block = source.next()) {
+        if (firstBlock && mark)
+            block = block.sliced(3);
+        firstBlock = false;
+        ok = scanner.feed(block);
+    }
+    if (ok)
+        ok = scanner.finish();
+    if (!ok) {
+        if (!mappingError.isEmpty()) {
+            if (refusedLine == 0)
+                return Status::failure(name + QStringLiteral(": ") + mappingError);
+            return failure(refusedLine, mappingError);
+        }
+        return failure(scanner.line(), scanner.error());
+    }
+    if (layout.header.isEmpty())
+        return Status::failure(name + QStringLiteral(": the file is empty"));
+    return data;
+}
+
+} // namespace
+
+int GuessCsvField(const QString &columnName)
+{
+    const int own = MovieField::indexOf(columnName.trimmed());
+    if (own >= 0)
+        return own;
+    static const struct
+    {
+        const char *name;
+        int field;
+    } guesses[] = {
+        { "support", MovieField::Support },
+        { "format", MovieField::Support },
+        { "media", MovieField::Support },
+        { "medium", MovieField::Support },
+        { "mediatype", MovieField::Support },
+        { "title", MovieField::Movie },
+        { "movie", MovieField::Movie },
+        { "movietitle", MovieField::Movie },
+        { "name", MovieField::Movie },
+        { "originaltitle", MovieField::OriginalTitle },
+        { "original", MovieField::OriginalTitle },
+        { "director", MovieField::Director },
+        { "directors", MovieField::Director },
+        { "directedby", MovieField::Director },
+        { "quality", MovieField::Quality },
+        { "length", MovieField::Length },
+        { "runtime", MovieField::Length },
+        { "runningtime", MovieField::Length },
+        { "duration", MovieField::Length },
+        { "aspectratio", MovieField::AspectRatio },
+        { "genre", MovieField::Genre },
+        { "genres", MovieField::Genre },
+        { "category", MovieField::Genre },
+        { "language", MovieField::OriginalLanguage },
+        { "languages", MovieField::OriginalLanguage },
+        { "originallanguage", MovieField::OriginalLanguage },
+        { "year", MovieField::Year },
+        { "releaseyear", MovieField::Year },
+        { "rating", MovieField::Rating },
+        { "cast", MovieField::Cast },
+        { "actors", MovieField::Cast },
+        { "starring", MovieField::Cast },
+        { "tagline", MovieField::Tagline },
+        { "plot", MovieField::PlotOutline },
+        { "plotoutline", MovieField::PlotOutline },
+        { "synopsis", MovieField::PlotOutline },
+        { "description", MovieField::PlotOutline },
+        { "country", MovieField::Country },
+        { "countries", MovieField::Country },
+        { "nationality", MovieField::Country },
+        { "color", MovieField::Color },
+        { "colour", MovieField::Color },
+        { "sound", MovieField::Sound },
+        { "originalsound", MovieField::OriginalSound },
+        { "mpaarating", MovieField::MPAARating },
+        { "mpaa", MovieField::MPAARating },
+        { "certification", MovieField::MPAARating },
+        { "filename", MovieField::FileName },
+        { "cdlabel", MovieField::CdLabel },
+        { "totalcd", MovieField::TotalCd },
+        { "disks", MovieField::TotalCd },
+        { "discs", MovieField::TotalCd },
+        { "bitrate", MovieField::Bitrate },
+        { "audio", MovieField::Audio },
+        { "lendto", MovieField::LendTo },
+        { "loanedto", MovieField::LendTo },
+        { "borrower", MovieField::LendTo },
+        { "lenddate", MovieField::LendDate },
+        { "loandate", MovieField::LendDate },
+    };
+    const QString n = normalisedName(columnName);
+    for (const auto &g : guesses) {
+        if (n == QLatin1StringView(g.name))
+            return g.field;
+    }
+    return -1;
+}
+
+Result<ImportData> ReadCsv(const QString &path, const CsvOptions &options, CsvLayout *layout)
+{
+    FileSource source(path);
+    if (!source.open())
+        return Status::failure(path + QStringLiteral(": ") + source.error());
+    auto result = readCsv(source, path, options, layout);
+    if (!source.readError().isEmpty())
+        return Status::failure(path + QStringLiteral(": ") + source.readError());
+    return result;
+}
+
+Result<ImportData> ReadCsvBytes(
+    QByteArrayView bytes, const QString &name, const CsvOptions &options, CsvLayout *layout)
+{
+    MemorySource source(bytes);
+    return readCsv(source, name, options, layout);
+}

@@ -1,0 +1,156 @@
+#include "import/ImportRun.h"
+
+#include "catalogue/MovieRecord.h"
+#include "engine/Class_myDB.h"
+#include "engine/RecordRules.h"
+#include "import/XmlImport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+std::optional<ImportFormat> importFormatNamed(const QString &name)
+{
+    if (name == u"tellico")
+        return ImportFormat::Tellico;
+    if (name == u"gcstar")
+        return ImportFormat::Gcstar;
+    if (name == u"amc")
+        return ImportFormat::Amc;
+    if (name == u"csv")
+        return ImportFormat::Csv;
+    return std::nullopt;
+}
+
+QString importFormatName(ImportFormat format)
+{
+    switch (format) {
+    case ImportFormat::Tellico:
+        return QStringLiteral("tellico");
+    case ImportFormat::Gcstar:
+        return QStringLiteral("gcstar");
+    case ImportFormat::Amc:
+        return QStringLiteral("amc");
+    case ImportFormat::Csv:
+        return QStringLiteral("csv");
+    }
+    return {};
+}
+
+ImportFormat DetectImportFormat(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"tc")
+        return ImportFormat::Tellico;
+    if (suffix == u"gcs")
+        return ImportFormat::Gcstar;
+    if (suffix == u"csv" || suffix == u"tsv")
+        return ImportFormat::Csv;
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(4096);
+    if (head.startsWith("PK\x03\x04") || head.contains("<tellico"))
+        return ImportFormat::Tellico;
+    if (head.contains("<AntMovieCatalog"))
+        return ImportFormat::Amc;
+    if (head.contains("<collection"))
+        return ImportFormat::Gcstar;
+    return ImportFormat::Csv;
+}
+
+Result<ImportData> ReadCollection(
+    const QString &path, ImportFormat format, const CsvOptions &csv, CsvLayout *layout)
+{
+    if (format == ImportFormat::Csv)
+        return ReadCsv(path, csv, layout);
+    if (format == ImportFormat::Tellico)
+        return ReadTellicoFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(path + QStringLiteral(": ") + file.errorString());
+    return format == ImportFormat::Gcstar ? ReadGcstar(file, path)
+                                          : ReadAntMovieCatalog(file, path);
+}
+
+Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
+    const ImportData &data, DuplicateChoice choice, bool dryRun,
+    const std::function<void(double)> &progress)
+{
+    ImportReport report;
+    report.dropped = data.dropped;
+    QStringList records;
+    QList<qsizetype> movieOf; // index into data.movies of each record handed to the engine
+    records.reserve(data.movies.size());
+    QHash<QString, QString> firstPlace; // support|title -> place of its first movie
+    for (qsizetype i = 0; i < data.movies.size(); ++i) {
+        const ImportedMovie &movie = data.movies[i];
+        const QStringList fields = movie.record.split(FieldSeparator);
+        const QString support = fieldAt(fields, MovieField::Support);
+        const QString title = fieldAt(fields, MovieField::Movie);
+        if (title.isEmpty() || support.isEmpty()) {
+            report.skipped.append({ movie.place, title,
+                title.isEmpty() ? QStringLiteral("no title") : QStringLiteral("no support") });
+            continue;
+        }
+        records.append(movie.record);
+        movieOf.append(i);
+        const QString key = movieSearchText(support, title);
+        if (!firstPlace.contains(key))
+            firstPlace.insert(key, movie.place);
+    }
+    const auto outcomes = db.AddMany(cataloguePath, records, QString::fromLatin1(MovieKey),
+        choice == DuplicateChoice::Replace, !dryRun, progress);
+    if (!outcomes)
+        return Status::failure(outcomes.error());
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        const ImportedMovie &movie = data.movies[movieOf[r]];
+        const QStringList fields = movie.record.split(FieldSeparator);
+        const QString title = fieldAt(fields, MovieField::Movie);
+        switch (outcomes.value()[r]) {
+        case Class_myDB::BatchOutcome::Appended:
+            ++report.imported;
+            break;
+        case Class_myDB::BatchOutcome::Replaced:
+            ++report.replaced;
+            break;
+        case Class_myDB::BatchOutcome::KeptExisting:
+            report.skipped.append(
+                { movie.place, title, QStringLiteral("already in the catalogue") });
+            break;
+        case Class_myDB::BatchOutcome::RepeatedInBatch:
+            report.skipped.append({ movie.place, title,
+                QStringLiteral("the same support and title as the movie at ")
+                    + firstPlace.value(
+                        movieSearchText(fieldAt(fields, MovieField::Support), title)) });
+            break;
+        }
+    }
+    return report;
+}
+
+QString ImportSummary(const ImportReport &report)
+{
+    return QStringLiteral(" Imported ") + QString::number(report.imported)
+        + (report.imported == 1 ? QStringLiteral(" movie") : QStringLiteral(" movies"))
+        + QStringLiteral(", replaced ") + QString::number(report.replaced)
+        + QStringLiteral(", skipped ") + QString::number(report.skipped.size());
+}
+
+QStringList ImportDetails(const ImportReport &report)
+{
+    QStringList lines;
+    for (const ImportSkip &skip : report.skipped) {
+        lines.append(QStringLiteral("Skipped ") + skip.place + QStringLiteral(": ")
+            + (skip.title.isEmpty() ? QStringLiteral("(no title)") : skip.title)
+            + QStringLiteral(": ") + skip.reason);
+    }
+    if (!report.dropped.isEmpty()) {
+        QStringList parts;
+        for (auto it = report.dropped.cbegin(); it != report.dropped.cend(); ++it)
+            parts.append(it.key() + u' ' + QString::number(it.value()));
+        lines.append(QStringLiteral("Not imported (no field for them): ")
+            + parts.join(QStringLiteral(", ")));
+    }
+    return lines;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "catalogue/MovieRecord.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// One movie read from another program's file, before it is stored.
+struct ImportedMovie
+{
+    QString record; // the catalogue line: every value cleaned, the cast items joined
+    QString place; // where it stands in the file ("line 12", "entry 3"), for the report
+};
+
+// What a reader made of a whole file.
+struct ImportData
+{
+    QList<ImportedMovie> movies;
+    // Values of the file that have no field here, counted by the file's name for them.
+    QMap<QString, qsizetype> dropped;
+};
+
+// Gathers the values of one movie as a reader finds them and turns them into a record: several
+// values of one field are joined by ", ", supports, running times and years are brought to
+// this program's form, and cast entries become cast items.
+class MovieBuilder
+{
+public:
+    // Adds a value to a field (joined to earlier ones by ", "); blank values are ignored.
+    void add(int field, const QString &value);
+    // Takes the field's value as this program stores it: not brought to minutes, four digits
+    // or a support name, only cleaned (a column of this program's own export).
+    void keepAsWritten(int field) { m_asWritten[size_t(field)] = true; }
+    // Sets a field, replacing what it held.
+    void set(int field, const QString &value);
+    const QString &value(int field) const { return m_fields[size_t(field)]; }
+    void addCast(const QString &actor, const QString &character);
+    // Adds the entries of a foreign cast text: items split at "\", line breaks and commas
+    // outside parentheses, each "Actor (Role)" or "Actor [Role]" or "Actor".
+    void addCastList(const QString &text);
+    // Adds the items of a stored cast field (items split at "\", as this program writes them).
+    void addStoredCast(const QString &field);
+
+    // The record line; the support is mapped, the length made minutes, the year four digits.
+    QString record() const;
+
+private:
+    MovieFields m_fields;
+    std::array<bool, MovieField::Count> m_asWritten {};
+    QStringList m_cast;
+};
+
+// The support for a foreign medium name: "DVD", "VHS", "DivX", "VCD", "SVCD" or "LD" in any
+// case (and "LaserDisc", "Video CD", "Super Video CD"); anything else is kept as written.
+QString SupportForMedium(const QString &medium);
+// Minutes of a running time ("112", "112 min", "1h 52m", "1:52"); unreadable text is kept.
+QString RunningTimeMinutes(const QString &text);
+// The first run of exactly four digits of a date or year ("16/06/1999" gives "1999"), or "".
+QString FourDigitYear(const QString &text);

@@ -1,0 +1,291 @@
+// Tellico collections: a zip (.tc) holding "tellico.xml", or the bare document. A video
+// collection (<collection type="3">) holds one <entry id="..."> per movie, its fields as child
+// elements (lists as <genres><genre>, the cast as a table of actor and role), and the loans in
+// <borrowers><borrower name="..."><loan entryRef="..." loanDate="..."/>.
+
+#include "import/XmlImport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace {
+
+using namespace XmlImport;
+
+// Tellico's number for a video collection.
+const QString VideoCollection = QStringLiteral("3");
+
+struct Entry
+{
+    MovieBuilder movie;
+    QString place;
+};
+
+void readEntry(QXmlStreamReader &xml, Entry &entry, ImportData &data)
+{
+    QString refusal;
+    while (next(xml, refusal)) {
+        if (xml.isEndElement())
+            return;
+        if (!xml.isStartElement())
+            continue;
+        const QString name = xml.name().toString();
+        const QList<QStringList> rows = readValues(xml);
+        const QStringList values = firstColumn(rows);
+        MovieBuilder &m = entry.movie;
+        auto addAll = [&](int field) {
+            for (const QString &v : values)
+                m.add(field, v);
+        };
+        if (name == u"title")
+            addAll(MovieField::Movie);
+        else if (name == u"origtitle" || name == u"original-title")
+            addAll(MovieField::OriginalTitle);
+        else if (name == u"year")
+            addAll(MovieField::Year);
+        else if (name == u"directors" || name == u"director")
+            addAll(MovieField::Director);
+        else if (name == u"genres" || name == u"genre")
+            addAll(MovieField::Genre);
+        else if (name == u"nationalitys" || name == u"nationality")
+            addAll(MovieField::Country);
+        else if (name == u"languages" || name == u"language")
+            addAll(MovieField::OriginalLanguage);
+        else if (name == u"running-time")
+            addAll(MovieField::Length);
+        else if (name == u"certification")
+            addAll(MovieField::MPAARating);
+        else if (name == u"plot")
+            addAll(MovieField::PlotOutline);
+        else if (name == u"medium")
+            addAll(MovieField::Support);
+        else if (name == u"color")
+            addAll(MovieField::Color);
+        else if (name == u"aspect-ratio")
+            addAll(MovieField::AspectRatio);
+        else if (name == u"casts" || name == u"cast") {
+            for (const QStringList &row : rows)
+                m.addCast(row.value(0), row.value(1));
+        } else if (name != u"loaned" && name != u"cdate" && name != u"mdate" && name != u"id") {
+            for (const QStringList &row : rows)
+                drop(data, name, row.join(QString()));
+        }
+    }
+}
+
+void readBorrowers(QXmlStreamReader &xml, QHash<QString, Entry> &entries)
+{
+    QString refusal;
+    QString borrower;
+    int depth = 0;
+    while (next(xml, refusal)) {
+        if (xml.isStartElement()) {
+            ++depth;
+            if (xml.name() == u"borrower") {
+                borrower = xml.attributes().value(QStringLiteral("name")).toString();
+            } else if (xml.name() == u"loan") {
+                const auto attributes = xml.attributes();
+                auto it = entries.find(attributes.value(QStringLiteral("entryRef")).toString());
+                if (it != entries.end()) {
+                    it->movie.set(MovieField::LendTo, borrower);
+                    it->movie.set(MovieField::LendDate,
+                        attributes.value(QStringLiteral("loanDate")).toString());
+                }
+            }
+        } else if (xml.isEndElement()) {
+            if (depth-- == 0)
+                return;
+        }
+    }
+}
+
+// A zip entry read as a stream, stopped as soon as it gives more than it may.
+class ZipEntryDevice : public QIODevice
+{
+public:
+    ZipEntryDevice(zip_file_t *file, qint64 limit)
+        : m_file(file)
+        , m_limit(limit)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    ~ZipEntryDevice() override { zip_fclose(m_file); }
+    bool isSequential() const override { return true; }
+    bool overLimit() const { return m_overLimit; }
+    const QString &failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (got < 0) {
+            m_failure = QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file)));
+            return -1;
+        }
+        m_total += got;
+        if (m_total > m_limit) {
+            m_overLimit = true;
+            return -1;
+        }
+        return got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+    qint64 m_limit;
+    qint64 m_total = 0;
+    bool m_overLimit = false;
+    QString m_failure;
+};
+
+QString zipError(zip_error_t *error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+Result<ImportData> readZip(zip_t *archive, const QString &name)
+{
+    const auto closer = [](zip_t *z) { zip_discard(z); };
+    std::unique_ptr<zip_t, decltype(closer)> guard(archive, closer);
+    const zip_int64_t index = zip_name_locate(archive, "tellico.xml", ZIP_FL_NOCASE);
+    if (index < 0)
+        return Status::failure(
+            name + QStringLiteral(": not a Tellico collection (the zip holds no tellico.xml)"));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
+        || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return Status::failure(
+            name + QStringLiteral(": tellico.xml: ") + zipError(zip_get_error(archive)));
+    const qint64 size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(MaxZipEntrySize) + 1));
+    if (size > MaxZipEntrySize)
+        return Status::failure(
+            name + QStringLiteral(": tellico.xml: larger than 1 GiB once decompressed; not read"));
+    if (st.size > 0 && st.size > st.comp_size * zip_uint64_t(MaxZipRatio))
+        return Status::failure(
+            name + QStringLiteral(": tellico.xml: compressed more than 100 times; not read"));
+    zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+    if (!file)
+        return Status::failure(
+            name + QStringLiteral(": tellico.xml: ") + zipError(zip_get_error(archive)));
+    ZipEntryDevice device(file, size);
+    auto result = ReadTellicoXml(device, name + QStringLiteral(" (tellico.xml)"));
+    if (device.overLimit())
+        return Status::failure(
+            name + QStringLiteral(": tellico.xml: holds more than its stated size; not read"));
+    if (!device.failure().isEmpty())
+        return Status::failure(name + QStringLiteral(": tellico.xml: ") + device.failure());
+    return result;
+}
+
+} // namespace
+
+Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
+{
+    QXmlStreamReader xml(&device);
+    ImportData data;
+    QList<QString> order;
+    QHash<QString, Entry> entries;
+    QString refusal;
+    bool inCollection = false;
+    bool sawCollection = false;
+    bool sawRoot = false;
+    while (next(xml, refusal)) {
+        if (!xml.isStartElement())
+            continue;
+        const auto element = xml.name();
+        if (!sawRoot) {
+            sawRoot = true;
+            if (element != u"tellico") {
+                xml.raiseError(QStringLiteral("not a Tellico collection"));
+                break;
+            }
+            continue;
+        }
+        if (element == u"collection") {
+            if (sawCollection) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            sawCollection = true;
+            inCollection = true;
+            if (xml.attributes().value(QStringLiteral("type")) != VideoCollection) {
+                xml.raiseError(QStringLiteral("not a video collection"));
+                break;
+            }
+        } else if (inCollection && element == u"entry") {
+            Entry entry;
+            entry.place = place(xml);
+            QString id = xml.attributes().value(QStringLiteral("id")).toString();
+            readEntry(xml, entry, data);
+            if (id.isEmpty() || entries.contains(id))
+                id = QStringLiteral("#") + QString::number(order.size());
+            order.append(id);
+            entries.insert(id, std::move(entry));
+        } else if (inCollection && element == u"borrowers") {
+            readBorrowers(xml, entries);
+        } else if (inCollection) {
+            xml.skipCurrentElement(); // field definitions, filters, macros
+        }
+    }
+    if (xml.hasError() || !refusal.isEmpty())
+        return Status::failure(errorText(name, xml, refusal));
+    if (!sawCollection)
+        return Status::failure(name + QStringLiteral(": not a Tellico collection"));
+    data.movies.reserve(order.size());
+    for (const QString &id : std::as_const(order)) {
+        const Entry &entry = entries[id];
+        data.movies.append(ImportedMovie { entry.movie.record(), entry.place });
+    }
+    return data;
+}
+
+Result<ImportData> ReadTellicoFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(path + QStringLiteral(": ") + file.errorString());
+    const QByteArray magic = file.peek(4);
+    if (!magic.startsWith("PK\x03\x04") && !magic.startsWith("PK\x05\x06"))
+        return ReadTellicoXml(file, path);
+    file.close();
+    int code = 0;
+    zip_t *archive
+        = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString why = zipError(&error);
+        zip_error_fini(&error);
+        return Status::failure(path + QStringLiteral(": not a readable zip: ") + why);
+    }
+    return readZip(archive, path);
+}
+
+Result<ImportData> ReadTellicoZipBytes(const QByteArray &bytes, const QString &name)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source
+        = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source) {
+        const QString why = zipError(&error);
+        zip_error_fini(&error);
+        return Status::failure(name + QStringLiteral(": ") + why);
+    }
+    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) {
+        zip_source_free(source);
+        const QString why = zipError(&error);
+        zip_error_fini(&error);
+        return Status::failure(name + QStringLiteral(": not a readable zip: ") + why);
+    }
+    zip_error_fini(&error);
+    return readZip(archive, name);
+}

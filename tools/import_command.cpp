@@ -1,0 +1,77 @@
+// reeldex-tool import: a whole collection of another program, stored in one rewrite.
+
+#include "tools/ToolCommand.h"
+
+#include "engine/Class_myDB.h"
+#include "import/ImportRun.h"
+
+#include <QTextStream>
+
+namespace {
+
+int runImport(const QStringList &arguments, ToolIo &io)
+{
+    QStringList args = arguments;
+    const QString formatName = takeOption(args, QStringLiteral("--format"));
+    std::optional<ImportFormat> format;
+    if (!formatName.isEmpty()) {
+        format = importFormatNamed(formatName);
+        if (!format)
+            throw UsageError { QStringLiteral("unknown format ") + formatName };
+    }
+    CsvOptions csv;
+    for (;;) {
+        const QString map = takeOption(args, QStringLiteral("--map"));
+        if (map.isEmpty())
+            break;
+        const qsizetype eq = map.lastIndexOf(u'=');
+        if (eq <= 0)
+            throw UsageError { QStringLiteral("--map takes COLUMN=FIELD") };
+        csv.mapping.insert(map.left(eq).trimmed(), map.mid(eq + 1).trimmed());
+    }
+    const QString separator = takeOption(args, QStringLiteral("--separator"));
+    if (separator == u"tab")
+        csv.separator = u'\t';
+    else if (separator == u"," || separator == u";")
+        csv.separator = separator[0];
+    else if (!separator.isEmpty())
+        throw UsageError { QStringLiteral("--separator takes , ; or tab") };
+    const QString duplicates = takeOption(args, QStringLiteral("--duplicates"));
+    if (!duplicates.isEmpty() && duplicates != u"skip" && duplicates != u"replace")
+        throw UsageError { QStringLiteral("--duplicates takes skip or replace") };
+    const bool dryRun = takeFlag(args, QStringLiteral("--dry-run"));
+    expectPositional(args, 2, "CATALOGUE FILE");
+    const QString catalogue = args[0];
+    const QString file = args[1];
+    if (!format)
+        format = DetectImportFormat(file);
+    if ((!csv.mapping.isEmpty() || !csv.separator.isNull()) && *format != ImportFormat::Csv)
+        throw UsageError { QStringLiteral("--map and --separator apply to CSV files") };
+
+    const auto data = ReadCollection(file, *format, csv);
+    if (!data) {
+        io.err << data.error() << '\n';
+        return 1;
+    }
+    Class_myDB db;
+    const auto report = StoreImport(db, catalogue, data.value(),
+        duplicates == u"replace" ? DuplicateChoice::Replace : DuplicateChoice::Skip, dryRun);
+    if (!report) {
+        io.err << QString(report.error()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+               << '\n';
+        return 1;
+    }
+    if (dryRun)
+        io.out << "Dry run (nothing stored): ";
+    io.out << ImportSummary(report.value()).trimmed() << '\n';
+    for (const QString &line : ImportDetails(report.value()))
+        io.out << line << '\n';
+    return 0;
+}
+
+const ToolCommand command("import",
+    "import CATALOGUE FILE [--format tellico|gcstar|amc|csv] [--map COLUMN=FIELD ...] "
+    "[--separator ,|;|tab] [--duplicates skip|replace] [--dry-run]",
+    runImport);
+
+} // namespace
