@@ -8,6 +8,7 @@
 #include "engine/CodePage.h"
 #include "engine/FileIO.h"
 #include "export/ExportRun.h"
+#include "import/ImportRun.h"
 #include "platform/CoreServices.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cstdio>
@@ -101,6 +103,106 @@ void report(const Row &row)
     out.flush();
 }
 
+// The catalogue's records written as the other programs' files: a Tellico document, a GCstar
+// collection and an Ant Movie Catalog export (the CSV file is Reeldex's own CSV export).
+void writeForeignFiles(const QList<QByteArrayView> &lines, const QString &dir)
+{
+    enum Kind { Tellico, Gcstar, Amc };
+    const QString names[] = { QStringLiteral("/tellico.xml"), QStringLiteral("/films.gcs"),
+        QStringLiteral("/amc.xml") };
+    for (int kind = Tellico; kind <= Amc; ++kind) {
+        QFile file(dir + names[kind]);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        QXmlStreamWriter xml(&file);
+        xml.setAutoFormatting(true);
+        xml.writeStartDocument();
+        if (kind == Tellico) {
+            xml.writeStartElement(QStringLiteral("tellico"));
+            xml.writeStartElement(QStringLiteral("collection"));
+            xml.writeAttribute(QStringLiteral("type"), QStringLiteral("3"));
+        } else if (kind == Gcstar) {
+            xml.writeStartElement(QStringLiteral("collection"));
+            xml.writeAttribute(QStringLiteral("type"), QStringLiteral("GCfilms"));
+        } else {
+            xml.writeStartElement(QStringLiteral("AntMovieCatalog"));
+            xml.writeStartElement(QStringLiteral("Catalog"));
+            xml.writeStartElement(QStringLiteral("Contents"));
+        }
+        int id = 0;
+        for (const QByteArrayView line : lines) {
+            const QStringList f = CodePage::toUnicode(line).split(u'|');
+            const QStringList cast = f.value(11).split(u'\\', Qt::SkipEmptyParts);
+            ++id;
+            if (kind == Tellico) {
+                xml.writeStartElement(QStringLiteral("entry"));
+                xml.writeAttribute(QStringLiteral("id"), QString::number(id));
+                xml.writeTextElement(QStringLiteral("title"), f.value(1));
+                xml.writeTextElement(QStringLiteral("medium"), f.value(0));
+                xml.writeTextElement(QStringLiteral("year"), f.value(9));
+                xml.writeStartElement(QStringLiteral("directors"));
+                xml.writeTextElement(QStringLiteral("director"), f.value(3));
+                xml.writeEndElement();
+                xml.writeStartElement(QStringLiteral("genres"));
+                for (const QString &g : f.value(7).split(QStringLiteral(", ")))
+                    xml.writeTextElement(QStringLiteral("genre"), g);
+                xml.writeEndElement();
+                xml.writeStartElement(QStringLiteral("casts"));
+                for (const QString &item : cast) {
+                    const CastItem c = SplitCastItem(item);
+                    xml.writeStartElement(QStringLiteral("cast"));
+                    xml.writeTextElement(QStringLiteral("column"), c.actor);
+                    xml.writeTextElement(QStringLiteral("column"), c.character);
+                    xml.writeEndElement();
+                }
+                xml.writeEndElement();
+                xml.writeTextElement(QStringLiteral("running-time"), f.value(5));
+                xml.writeTextElement(QStringLiteral("plot"), f.value(13));
+                xml.writeEndElement();
+            } else if (kind == Gcstar) {
+                xml.writeStartElement(QStringLiteral("item"));
+                xml.writeAttribute(QStringLiteral("id"), QString::number(id));
+                xml.writeAttribute(QStringLiteral("title"), f.value(1));
+                xml.writeAttribute(QStringLiteral("format"), f.value(0));
+                xml.writeAttribute(QStringLiteral("date"), f.value(9));
+                xml.writeAttribute(QStringLiteral("director"), f.value(3));
+                xml.writeAttribute(QStringLiteral("time"), f.value(5));
+                xml.writeTextElement(QStringLiteral("synopsis"), f.value(13));
+                xml.writeStartElement(QStringLiteral("actors"));
+                for (const QString &item : cast) {
+                    const CastItem c = SplitCastItem(item);
+                    xml.writeStartElement(QStringLiteral("line"));
+                    xml.writeTextElement(QStringLiteral("col"), c.actor);
+                    xml.writeTextElement(QStringLiteral("col"), c.character);
+                    xml.writeEndElement();
+                }
+                xml.writeEndElement();
+                xml.writeEndElement();
+            } else {
+                QStringList actors;
+                for (const QString &item : cast) {
+                    const CastItem c = SplitCastItem(item);
+                    actors.append(c.character.isEmpty()
+                            ? c.actor
+                            : c.actor + QStringLiteral(" (") + c.character + u')');
+                }
+                xml.writeStartElement(QStringLiteral("Movie"));
+                xml.writeAttribute(QStringLiteral("Number"), QString::number(id));
+                xml.writeAttribute(QStringLiteral("MediaType"), f.value(0));
+                xml.writeAttribute(QStringLiteral("OriginalTitle"), f.value(1));
+                xml.writeAttribute(QStringLiteral("Director"), f.value(3));
+                xml.writeAttribute(QStringLiteral("Year"), f.value(9));
+                xml.writeAttribute(QStringLiteral("Length"), f.value(5));
+                xml.writeAttribute(QStringLiteral("Category"), f.value(7));
+                xml.writeAttribute(QStringLiteral("Actors"), actors.join(QStringLiteral(", ")));
+                xml.writeAttribute(QStringLiteral("Description"), f.value(13));
+                xml.writeEndElement();
+            }
+        }
+        xml.writeEndDocument();
+    }
+}
+
 int generate(const QString &dir, int movies, int people)
 {
     QDir().mkpath(dir);
@@ -172,7 +274,8 @@ StartupFigures measureStartup(const QString &folder, int runs)
 
 int run(const QString &dir, int runs, const QString &only)
 {
-    // `only` names one group of rows to time (search, change, list, export, page, startup).
+    // `only` names one group of rows to time (search, change, list, export, import, page,
+    // startup).
     auto wanted
         = [&](const char *group) { return only.isEmpty() || only == QLatin1StringView(group); };
     const QString master = dir + QStringLiteral("/movies.db");
@@ -287,6 +390,79 @@ int run(const QString &dir, int runs, const QString &only)
         report({ QStringLiteral("XML export of every movie"), xml, sort, 2 });
     }
 
+    // Import of the whole catalogue from each format into an empty catalogue, against the time
+    // Python's standard readers take only to parse the same file.
+    if (wanted("import")) {
+        state.MovieFilterText.clear();
+        state.MovieFilterField = 0;
+        QStringList entries;
+        for (const ListEntry &e : RefreshMovieTree(engine, state).value())
+            entries.append(e.text);
+        const QString csvPath = dir + QStringLiteral("/work/movies.csv");
+        ExportRequest request;
+        request.entries = entries;
+        request.kind = ExportKind::Csv;
+        request.cataloguePath = db;
+        if (!ExportToFile(request, csvPath))
+            qFatal("CSV export failed");
+        writeForeignFiles(lines, dir + QStringLiteral("/work"));
+        const QString tellicoXml = dir + QStringLiteral("/work/tellico.xml");
+        const QString tellicoZip = dir + QStringLiteral("/work/movies.tc");
+        command(QStringLiteral("python3"),
+            { QStringLiteral("-c"),
+                QStringLiteral(
+                    "import sys, zipfile\n"
+                    "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                    "    z.write(sys.argv[1], 'tellico.xml')"),
+                tellicoXml, tellicoZip });
+        const QString target = dir + QStringLiteral("/work/Imported.db");
+        struct Case
+        {
+            const char *name;
+            QString file;
+            QString parsed; // the file Python parses
+            ImportFormat format;
+        };
+        const Case cases[] = {
+            { "CSV", csvPath, csvPath, ImportFormat::Csv },
+            { "Tellico (.tc)", tellicoZip, tellicoXml, ImportFormat::Tellico },
+            { "GCstar", dir + QStringLiteral("/work/films.gcs"),
+                dir + QStringLiteral("/work/films.gcs"), ImportFormat::Gcstar },
+            { "Ant Movie Catalog", dir + QStringLiteral("/work/amc.xml"),
+                dir + QStringLiteral("/work/amc.xml"), ImportFormat::Amc },
+        };
+        const QString csvParse
+            = QStringLiteral("import csv, sys\n"
+                             "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                             "    for row in csv.reader(f): pass");
+        const QString xmlParse
+            = QStringLiteral("import sys, xml.etree.ElementTree as ET\n"
+                             "for event, element in ET.iterparse(sys.argv[1]): element.clear()");
+        for (const Case &c : cases) {
+            qsizetype stored = 0;
+            const double import = timeIt(runs, [&] {
+                writeBytes(target, QByteArray());
+                const auto data = ReadCollection(c.file, c.format);
+                if (!data)
+                    qFatal("%s", qPrintable(data.error()));
+                const auto report
+                    = StoreImport(engine, target, data.value(), DuplicateChoice::Skip);
+                if (!report)
+                    qFatal("%s", qPrintable(report.error()));
+                stored = report->imported;
+            });
+            if (stored < records * 9 / 10)
+                qFatal("import of %s stored %lld of %lld", c.name, qlonglong(stored),
+                    qlonglong(records));
+            const double python = timeIt(runs, [&] {
+                command(QStringLiteral("python3"),
+                    { QStringLiteral("-c"), c.format == ImportFormat::Csv ? csvParse : xmlParse,
+                        c.parsed });
+            });
+            report({ QStringLiteral("Import, ") + QLatin1StringView(c.name), import, python, 1 });
+        }
+    }
+
     if (wanted("page")) {
         // Title page extraction: a 20 MB page must cost no more than ten 2 MB pages.
         const QString fixture = QString::fromUtf8(readBytes(QStringLiteral(REELDEX_BENCH_FIXTURE)));
@@ -360,6 +536,6 @@ int main(int argc, char **argv)
     }
     std::fprintf(stderr,
         "usage: reeldex-bench generate DIR [--movies N] [--people N] | run DIR [--runs N] "
-        "[--only search|change|list|export|page|startup]\n");
+        "[--only search|change|list|export|import|page|startup]\n");
     return 2;
 }

@@ -364,6 +364,11 @@ QIcon commandIcon(const QString &role)
             document(p, QColor(250, 250, 250));
             smallBadge(p, blue, false, true);
         });
+    if (role == u"import")
+        return drawn([=](QPainter &p) {
+            document(p, QColor(250, 250, 250));
+            smallBadge(p, green, false, true);
+        });
     if (role == u"config")
         return drawn(gear);
     if (role == u"query")

@@ -256,6 +256,10 @@ QWidget *Form_Main::buildTreeColumn()
                        QStringLiteral("Label_DBExport"), QStringLiteral("export"),
                        QStringLiteral("Export Data"), column),
         this, &Form_Main::exportRequested);
+    connectCommand(stackedCommand(commands, QStringLiteral("Command_DBImport"),
+                       QStringLiteral("Label_DBImport"), QStringLiteral("import"),
+                       QStringLiteral("Import\u2026"), column),
+        this, &Form_Main::importRequested);
     connectCommand(
         stackedCommand(commands, QStringLiteral("Command_Config"), QStringLiteral("Label_Config"),
             QStringLiteral("config"), QStringLiteral("CONFIG"), column),

@@ -100,6 +100,7 @@ signals:
     void coverRequested(); // View Cover
     void galleryRequested(); // Image Gallery
     void exportRequested(); // Export Data
+    void importRequested(); // Import...
     // The main window was closed: the program ends.
     void programEnding();
 

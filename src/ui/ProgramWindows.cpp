@@ -1,6 +1,7 @@
 #include "ui/ProgramWindows.h"
 
 #include "export/gui/ExportWiring.h"
+#include "import/gui/ImportWiring.h"
 #include "people/gui/Form_Filmography.h"
 #include "people/gui/PeopleLinks.h"
 #include "pictures/gui/PictureWindows.h"
@@ -28,6 +29,7 @@ ProgramWindows::ProgramWindows(
     connectPictureCommands(main, *m_pictures);
 
     m_exports = new ExportWiring(main);
+    m_imports = new ImportWiring(main);
 
     m_people = new PeopleLinks(main);
     QObject::connect(m_people, &PeopleLinks::windowCreated, m_people,

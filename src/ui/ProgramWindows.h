@@ -6,6 +6,7 @@
 
 class Class_myDB;
 class ExportWiring;
+class ImportWiring;
 class Form_Internet;
 class Form_Main;
 class PeopleLinks;
@@ -27,12 +28,14 @@ public:
     PeopleLinks &people() const { return *m_people; }
     PictureWindows &pictures() const { return *m_pictures; }
     ExportWiring &exports() const { return *m_exports; }
+    ImportWiring &imports() const { return *m_imports; }
 
 private:
     std::unique_ptr<Form_Main> m_main;
     Form_Internet *m_internet = nullptr; // children of the main window
     PeopleLinks *m_people = nullptr;
     ExportWiring *m_exports = nullptr;
+    ImportWiring *m_imports = nullptr;
     std::unique_ptr<PictureWindows> m_pictures;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/Class_myDB.h"
+#include "export/ExportFormats.h"
 #include "export/ExportRun.h"
 #include "import/ImportRun.h"
 #include "support/TempProgram.h"
@@ -126,6 +127,30 @@ private slots:
         QVERIFY2(refused.error().contains(path), qPrintable(refused.error()));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readFile(path), before);
+    }
+
+    // The CSV export's rows: RFC 4180 quoting, every field, UTF-8.
+    void csvRows_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("row");
+        QTest::newRow("plain") << QByteArray("DVD|Alien")
+                               << QByteArray("DVD,Alien" + QByteArray(24, ',') + "\r\n");
+        QTest::newRow("comma, quote, outer space, code page")
+            << QByteArray("DivX|A, \"B\"| x|Caf\xE9" + QByteArray(16, '|') + "f.avi|CD|||||")
+            << QByteArray("DivX,\"A, \"\"B\"\"\",\" x\",Caf\xC3\xA9" + QByteArray(16, ',')
+                   + "f.avi,CD,,,,,\r\n");
+    }
+    void csvRows()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, row);
+        QByteArray out;
+        CsvRecord(out, splitMovieLine(line));
+        QCOMPARE(out, row);
+        QCOMPARE(CsvFooter(), QByteArray());
+        QVERIFY(CsvHeader().startsWith("\xEF\xBB\xBFsupport,movie,"));
+        QVERIFY(CsvHeader().endsWith(",lend_to,lend_date\r\n"));
     }
 
     // A CSV export imports back to the same catalogue, every field included.

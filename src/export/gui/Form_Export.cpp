@@ -76,13 +76,13 @@ void Form_Export::buildControls()
     kinds->setHorizontalSpacing(8);
     kinds->setVerticalSpacing(4);
     kinds->setColumnStretch(2, 1);
-    const std::array<QString, 3> labelNames { QStringLiteral("Label_Pain"),
-        QStringLiteral("Label_HTML"), QStringLiteral("Label_XML") };
-    const std::array<QString, 3> captions { QStringLiteral("Plain text"), QStringLiteral("HTML"),
-        QStringLiteral("XML") };
+    const std::array<QString, 4> labelNames { QStringLiteral("Label_Pain"),
+        QStringLiteral("Label_HTML"), QStringLiteral("Label_XML"), QStringLiteral("Label_CSV") };
+    const std::array<QString, 4> captions { QStringLiteral("Plain text"), QStringLiteral("HTML"),
+        QStringLiteral("XML"), QStringLiteral("CSV") };
     QPalette darkRed = palette();
     darkRed.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    for (int kind = 0; kind < 3; ++kind) {
+    for (int kind = 0; kind < 4; ++kind) {
         auto *button = makePictureButton(QStringLiteral("Command_Export"),
             Artwork::commandIcon(QStringLiteral("export")), 20,
             QStringLiteral("Export as ") + captions[size_t(kind)], this);
@@ -145,7 +145,8 @@ void Form_Export::buildControls()
     setTabOrder(m_exportButtons[0], m_exportButtons[1]);
     setTabOrder(m_exportButtons[1], m_font);
     setTabOrder(m_font, m_exportButtons[2]);
-    setTabOrder(m_exportButtons[2], m_destination);
+    setTabOrder(m_exportButtons[2], m_exportButtons[3]);
+    setTabOrder(m_exportButtons[3], m_destination);
     setTabOrder(m_destination, m_chooseDestination);
 }
 
@@ -190,7 +191,7 @@ void Form_Export::chooseDestination()
 void Form_Export::exportData(int kind)
 {
     // The export lets events run between records; a second click meanwhile is refused.
-    if (m_exporting || m_abandoned || kind < 0 || kind > 2)
+    if (m_exporting || m_abandoned || kind < 0 || kind > 3)
         return;
     MessageService &messages = *m_services.messages;
     const QString path = m_destination->text();

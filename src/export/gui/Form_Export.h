@@ -29,7 +29,7 @@ public:
 
     // The Click of Command_Destination: the save dialog chooses the destination.
     void chooseDestination();
-    // The Click of Command_Export(kind): 0 plain text, 1 HTML, 2 XML.
+    // The Click of Command_Export(kind): 0 plain text, 1 HTML, 2 XML, 3 CSV.
     void exportData(int kind);
 
     bool isExporting() const { return m_exporting; }
@@ -60,8 +60,8 @@ private:
     bool m_abandoned = false;
 
     QLabel *m_title = nullptr;
-    std::array<QToolButton *, 3> m_exportButtons {};
-    std::array<QLabel *, 3> m_kindLabels {};
+    std::array<QToolButton *, 4> m_exportButtons {};
+    std::array<QLabel *, 4> m_kindLabels {};
     QComboBox *m_font = nullptr;
     QLineEdit *m_destination = nullptr;
     QToolButton *m_chooseDestination = nullptr;

@@ -1,0 +1,380 @@
+#include "import/gui/Form_Import.h"
+
+#include "catalogue/MovieRecord.h"
+#include "engine/Class_myDB.h"
+#include "engine/RecordRules.h"
+#include "shell/AppState.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The preview shows the first rows with the fields a collector checks first.
+constexpr int PreviewRows = 50;
+const int PreviewFields[]
+    = { MovieField::Support, MovieField::Movie, MovieField::Year, MovieField::Director,
+          MovieField::Genre, MovieField::Length, MovieField::Cast, MovieField::LendTo };
+
+const char *const FormatCaptions[] = { "Tellico", "GCstar", "Ant Movie Catalog", "CSV" };
+
+} // namespace
+
+Form_Import::Form_Import(AppState &state, Class_myDB &db, const Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_state(state)
+    , m_db(db)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("Form_Import"));
+    setWindowTitle(QStringLiteral("Reeldex - Import Data"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+}
+
+void Form_Import::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 12, 12, 12);
+    root->setSpacing(8);
+
+    auto *source = new QGridLayout;
+    source->setHorizontalSpacing(6);
+    source->setVerticalSpacing(6);
+    auto *fileLabel = new QLabel(QStringLiteral("File:"), this);
+    fileLabel->setObjectName(QStringLiteral("Label_ImportFile"));
+    m_file = new QLineEdit(this);
+    m_file->setObjectName(QStringLiteral("Text_ImportFile"));
+    m_file->setMinimumWidth(360);
+    fileLabel->setBuddy(m_file);
+    connect(m_file, &QLineEdit::editingFinished, this, [this] {
+        if (m_file->text() != m_path && !m_file->text().isEmpty())
+            loadFile(m_file->text());
+    });
+    m_chooseFile = new QToolButton(this);
+    m_chooseFile->setObjectName(QStringLiteral("Command_ImportFile"));
+    m_chooseFile->setText(QStringLiteral(". . ."));
+    m_chooseFile->setToolTip(QStringLiteral("Select the file to import"));
+    connect(m_chooseFile, &QToolButton::clicked, this, &Form_Import::chooseFile);
+    source->addWidget(fileLabel, 0, 0);
+    source->addWidget(m_file, 0, 1, 1, 3);
+    source->addWidget(m_chooseFile, 0, 4);
+
+    auto *formatLabel = new QLabel(QStringLiteral("Format:"), this);
+    m_format = new QComboBox(this);
+    m_format->setObjectName(QStringLiteral("Combo_ImportFormat"));
+    for (const char *caption : FormatCaptions)
+        m_format->addItem(QString::fromLatin1(caption));
+    formatLabel->setBuddy(m_format);
+    connect(m_format, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            reread();
+    });
+    m_separatorLabel = new QLabel(QStringLiteral("Separator:"), this);
+    m_separator = new QComboBox(this);
+    m_separator->setObjectName(QStringLiteral("Combo_Separator"));
+    m_separator->addItem(QStringLiteral("Comma"), QStringLiteral(","));
+    m_separator->addItem(QStringLiteral("Semicolon"), QStringLiteral(";"));
+    m_separator->addItem(QStringLiteral("Tab"), QStringLiteral("\t"));
+    m_separatorLabel->setBuddy(m_separator);
+    connect(m_separator, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling) {
+            m_chosenSeparator = m_separator->currentData().toString().at(0);
+            m_layout.header.clear(); // new columns: guess their fields again
+            reread();
+        }
+    });
+    source->addWidget(formatLabel, 1, 0);
+    source->addWidget(m_format, 1, 1);
+    source->addWidget(m_separatorLabel, 1, 2, Qt::AlignRight);
+    source->addWidget(m_separator, 1, 3, Qt::AlignLeft);
+    source->setColumnStretch(1, 1);
+    source->setColumnStretch(3, 1);
+    root->addLayout(source);
+
+    m_mappingLabel = new QLabel(QStringLiteral("Columns (the first row of the file):"), this);
+    root->addWidget(m_mappingLabel);
+    m_mapping = new QTableWidget(0, 2, this);
+    m_mapping->setObjectName(QStringLiteral("Table_Mapping"));
+    m_mapping->setHorizontalHeaderLabels({ QStringLiteral("Column"), QStringLiteral("Field") });
+    m_mapping->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_mapping->verticalHeader()->hide();
+    m_mapping->setMinimumHeight(110);
+    m_mapping->setMaximumHeight(170);
+    root->addWidget(m_mapping);
+
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("Label_ImportCount"));
+    root->addWidget(m_count);
+    m_preview = new QTableWidget(0, int(std::size(PreviewFields)), this);
+    m_preview->setObjectName(QStringLiteral("Table_Preview"));
+    QStringList heads;
+    for (int f : PreviewFields)
+        heads.append(MovieField::names()[size_t(f)]);
+    m_preview->setHorizontalHeaderLabels(heads);
+    m_preview->horizontalHeader()->setStretchLastSection(true);
+    m_preview->verticalHeader()->hide();
+    m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_preview->setAlternatingRowColors(true);
+    m_preview->setMinimumHeight(160);
+    root->addWidget(m_preview, 1);
+
+    auto *duplicates = new QGroupBox(
+        QStringLiteral("Movies whose support and title the catalogue holds already"), this);
+    auto *dupRow = new QHBoxLayout(duplicates);
+    m_skip = new QRadioButton(QStringLiteral("Skip them"), duplicates);
+    m_skip->setObjectName(QStringLiteral("Option_Skip"));
+    m_skip->setChecked(true);
+    m_replace = new QRadioButton(QStringLiteral("Replace them"), duplicates);
+    m_replace->setObjectName(QStringLiteral("Option_Replace"));
+    dupRow->addWidget(m_skip);
+    dupRow->addWidget(m_replace);
+    dupRow->addStretch(1);
+    root->addWidget(duplicates);
+
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("ImportBar"));
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    root->addWidget(m_bar);
+
+    m_report = new QPlainTextEdit(this);
+    m_report->setObjectName(QStringLiteral("Text_ImportReport"));
+    m_report->setReadOnly(true);
+    m_report->setPlaceholderText(QStringLiteral("The report of the import appears here."));
+    m_report->setMaximumHeight(90);
+    root->addWidget(m_report);
+
+    auto *buttons = new QHBoxLayout;
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Import_Status"));
+    m_status->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_status->setMinimumHeight(m_status->fontMetrics().height() + 6);
+    m_import = new QPushButton(QStringLiteral("Import"), this);
+    m_import->setObjectName(QStringLiteral("Command_Import"));
+    m_import->setEnabled(false);
+    m_import->setDefault(true);
+    connect(m_import, &QPushButton::clicked, this, &Form_Import::importMovies);
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setObjectName(QStringLiteral("Command_ImportClose"));
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    buttons->addWidget(m_status, 1);
+    buttons->addWidget(m_import);
+    buttons->addWidget(m_close);
+    root->addLayout(buttons);
+
+    setTabOrder(m_file, m_chooseFile);
+    setTabOrder(m_chooseFile, m_format);
+    setTabOrder(m_format, m_separator);
+    setTabOrder(m_separator, m_mapping);
+    setTabOrder(m_mapping, m_preview);
+    setTabOrder(m_preview, m_skip);
+    setTabOrder(m_skip, m_replace);
+    setTabOrder(m_replace, m_import);
+    setTabOrder(m_import, m_close);
+    showPreview();
+}
+
+void Form_Import::setStatus(const QString &text)
+{
+    m_status->setText(text);
+}
+
+void Form_Import::chooseFile()
+{
+    if (!m_services.fileDialogs || m_importing)
+        return;
+    const QString chosen
+        = m_services.fileDialogs->openFile(QStringLiteral("Select the file to import"), m_path,
+            QStringLiteral("Collections (*.tc *.xml *.gcs *.csv *.tsv *.txt);;All files (*)"));
+    if (!chosen.isEmpty())
+        loadFile(chosen);
+}
+
+void Form_Import::loadFile(const QString &path)
+{
+    if (m_importing)
+        return;
+    m_path = path;
+    m_file->setText(path);
+    m_layout = CsvLayout();
+    m_chosenSeparator = QChar();
+    m_filling = true;
+    m_format->setCurrentIndex(int(DetectImportFormat(path)));
+    m_separator->setCurrentIndex(0);
+    m_filling = false;
+    m_report->clear();
+    m_bar->setValue(0);
+    reread(); // the separator is detected on this first reading
+}
+
+void Form_Import::reread()
+{
+    m_data.reset();
+    if (m_path.isEmpty()) {
+        showPreview();
+        return;
+    }
+    const auto format = ImportFormat(m_format->currentIndex());
+    CsvOptions options;
+    options.separator = m_chosenSeparator;
+    if (format == ImportFormat::Csv && !m_layout.header.isEmpty()) {
+        // The columns' fields as the user set them.
+        for (int row = 0; row < m_mapping->rowCount(); ++row) {
+            const auto *combo = qobject_cast<QComboBox *>(m_mapping->cellWidget(row, 1));
+            const int field = combo ? combo->currentData().toInt() : -1;
+            options.mapping.insert(m_layout.header.value(row),
+                field < 0 ? QString() : MovieField::names()[size_t(field)]);
+        }
+    }
+    setCursor(Qt::WaitCursor);
+    CsvLayout layout;
+    auto read = ReadCollection(m_path, format, options, &layout);
+    unsetCursor();
+    if (format == ImportFormat::Csv) {
+        m_layout = layout;
+        m_filling = true;
+        m_separator->setCurrentIndex(std::max(0, m_separator->findData(QString(layout.separator))));
+        m_filling = false;
+    }
+    if (!read) {
+        setStatus(QStringLiteral(" The file cannot be imported"));
+        m_report->setPlainText(read.error());
+        showPreview();
+        return;
+    }
+    m_data = std::move(read).value();
+    setStatus(QString());
+    m_report->clear();
+    showPreview();
+}
+
+void Form_Import::fillMapping()
+{
+    m_mapping->setRowCount(0);
+    const bool csv = ImportFormat(m_format->currentIndex()) == ImportFormat::Csv;
+    m_mapping->setVisible(csv);
+    m_mappingLabel->setVisible(csv);
+    m_separator->setVisible(csv);
+    m_separatorLabel->setVisible(csv);
+    if (!csv)
+        return;
+    m_mapping->setRowCount(int(m_layout.header.size()));
+    for (int row = 0; row < m_layout.header.size(); ++row) {
+        auto *name = new QTableWidgetItem(m_layout.header[row]);
+        name->setFlags(Qt::ItemIsEnabled);
+        m_mapping->setItem(row, 0, name);
+        auto *field = new QComboBox(m_mapping);
+        field->setObjectName(QStringLiteral("Combo_Field"));
+        field->addItem(QStringLiteral("(skip)"), -1);
+        for (int f = 0; f < MovieField::Count; ++f)
+            field->addItem(MovieField::names()[size_t(f)], f);
+        field->setCurrentIndex(std::max(0, field->findData(m_layout.fields.value(row, -1))));
+        connect(field, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_filling)
+                reread();
+        });
+        m_mapping->setCellWidget(row, 1, field);
+    }
+}
+
+void Form_Import::showPreview()
+{
+    m_filling = true;
+    fillMapping();
+    m_filling = false;
+    m_preview->setRowCount(0);
+    if (!m_data) {
+        m_count->setText(m_path.isEmpty() ? QStringLiteral("Choose a file to import.")
+                                          : QStringLiteral("Nothing to import."));
+        m_import->setEnabled(false);
+        return;
+    }
+    const qsizetype count = m_data->movies.size();
+    m_count->setText(QString::number(count)
+        + (count == 1 ? QStringLiteral(" movie in the file")
+                      : QStringLiteral(" movies in the file"))
+        + (count > PreviewRows ? QStringLiteral(", the first ") + QString::number(PreviewRows)
+                    + QStringLiteral(" as they will be stored:")
+                               : QStringLiteral(", as they will be stored:")));
+    const int rows = int(std::min<qsizetype>(count, PreviewRows));
+    m_preview->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        const QStringList fields = m_data->movies[r].record.split(FieldSeparator);
+        for (int c = 0; c < int(std::size(PreviewFields)); ++c) {
+            QString text = fieldAt(fields, PreviewFields[c]);
+            if (PreviewFields[c] == MovieField::Cast)
+                text = SplitCast(text).join(QStringLiteral(", "));
+            m_preview->setItem(r, c, new QTableWidgetItem(text));
+        }
+    }
+    m_preview->resizeColumnsToContents();
+    m_import->setEnabled(count > 0 && !m_importing);
+}
+
+void Form_Import::importMovies()
+{
+    if (m_importing || !m_data)
+        return;
+    m_importing = true;
+    m_import->setEnabled(false);
+    m_chooseFile->setEnabled(false);
+    setCursor(Qt::WaitCursor);
+    setStatus(QStringLiteral(" Importing..."));
+    QPointer<Form_Import> alive(this);
+    const auto report = StoreImport(m_db, m_state.MovieCataloguePath, *m_data,
+        m_replace->isChecked() ? DuplicateChoice::Replace : DuplicateChoice::Skip, false,
+        [this](double share) {
+            m_bar->setValue(int(std::lround(share * 100)));
+            QCoreApplication::processEvents();
+        });
+    if (!alive)
+        return;
+    m_importing = false;
+    m_chooseFile->setEnabled(true);
+    unsetCursor();
+    if (!report) {
+        setStatus(QStringLiteral(" Import failed"));
+        m_report->setPlainText(report.error());
+        m_import->setEnabled(true);
+        if (m_services.messages)
+            m_services.messages->ShowMessage(report.error(), u'I');
+        return;
+    }
+    m_bar->setValue(100);
+    const QString summary = ImportSummary(report.value());
+    setStatus(summary);
+    m_report->setPlainText(ImportDetails(report.value()).join(u'\n'));
+    // The same file again would only repeat the skips: it must be chosen anew.
+    m_data.reset();
+    m_count->setText(QStringLiteral("Imported. Choose another file to import more."));
+    emit imported(summary);
+}
+
+void Form_Import::closeEvent(QCloseEvent *event)
+{
+    if (m_importing) {
+        event->ignore(); // the catalogue is being written; the window closes after it
+        return;
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,141 @@
+#include "engine/Class_myDB.h"
+#include "import/gui/Form_Import.h"
+#include "import/gui/ImportWiring.h"
+#include "shell/AppState.h"
+#include "ui/Form_Main.h"
+
+#include "support/Fixtures.h"
+#include "support/ScriptedServices.h"
+#include "support/TempProgram.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The program started over a catalogue of one movie, with the import command wired.
+struct Program
+{
+    TempProgram dir;
+    ScriptedServices scripted;
+    AppState state;
+    Class_myDB db;
+    std::unique_ptr<Form_Main> main;
+    ImportWiring *wiring = nullptr;
+
+    Program()
+    {
+        dir.write(u"Movie_Data.db"_s, "DVD|Old||||||||||||||||||||||||\r\n");
+        state.programFolder = dir.folder();
+        main = std::make_unique<Form_Main>(state, db, scripted.services());
+        main->start();
+        main->waitForBackup();
+        wiring = new ImportWiring(*main);
+    }
+
+    Form_Import *openWindow(const QString &file)
+    {
+        main->findChild<QAbstractButton *>(u"Command_DBImport"_s)->click();
+        Form_Import *window = wiring->importWindow();
+        if (window) {
+            scripted.fileDialogs.paths = QStringList { file };
+            window->findChild<QAbstractButton *>(u"Command_ImportFile"_s)->click();
+        }
+        return window;
+    }
+};
+
+QStringList column(QTableWidget *table, int c)
+{
+    QStringList texts;
+    for (int r = 0; r < table->rowCount(); ++r)
+        texts.append(table->item(r, c) ? table->item(r, c)->text() : QString());
+    return texts;
+}
+
+} // namespace
+
+class TestFormImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Import... shows the window; a chosen file is previewed, Import stores it in one
+    // rewrite, the tree shows the new movies and both status lines give the summary.
+    void importsChosenFile()
+    {
+        Program p;
+        Form_Import *window = p.openWindow(fixturePath(u"import/gcstar.gcs"_s));
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(
+            window->findChild<QComboBox *>(u"Combo_ImportFormat"_s)->currentText(), u"GCstar"_s);
+        QVERIFY(!window->findChild<QTableWidget *>(u"Table_Mapping"_s)->isVisibleTo(window));
+        auto *preview = window->findChild<QTableWidget *>(u"Table_Preview"_s);
+        QCOMPARE(column(preview, 1),
+            QStringList({ u"Northern Lights Over Tarn"_s, u"Copper Street"_s }));
+        QCOMPARE(column(preview, 0), QStringList({ u"VHS"_s, u"LD"_s }));
+        QCOMPARE(window->findChild<QLabel *>(u"Label_ImportCount"_s)->text(),
+            u"2 movies in the file, as they will be stored:"_s);
+
+        window->findChild<QAbstractButton *>(u"Command_Import"_s)->click();
+        QCOMPARE(window->findChild<QLabel *>(u"Import_Status"_s)->text(),
+            u" Imported 2 movies, replaced 0, skipped 0"_s);
+        QCOMPARE(p.main->findChild<QLabel *>(u"Reeldex_Status"_s)->text(),
+            u" Imported 2 movies, replaced 0, skipped 0"_s);
+        QCOMPARE(window->findChild<QProgressBar *>(u"ImportBar"_s)->value(), 100);
+        QCOMPARE(p.main->movieTreeTexts(),
+            QStringList(
+                { u"DVD  Old"_s, u"VHS  Northern Lights Over Tarn"_s, u"LD  Copper Street"_s }));
+        QVERIFY(!window->findChild<QAbstractButton *>(u"Command_Import"_s)->isEnabled());
+    }
+
+    // A CSV file: the columns' guessed fields are shown and can be changed; Replace takes the
+    // place of the movie the catalogue holds.
+    void csvMappingAndReplace()
+    {
+        Program p;
+        p.dir.write(u"in.csv"_s, "Title;Media;Shelf\nOld;DVD;A1\nNew;VHS;B2\n");
+        Form_Import *window = p.openWindow(p.dir.path(u"in.csv"_s));
+        QVERIFY(window);
+        QCOMPARE(
+            window->findChild<QComboBox *>(u"Combo_Separator"_s)->currentText(), u"Semicolon"_s);
+        auto *mapping = window->findChild<QTableWidget *>(u"Table_Mapping"_s);
+        QCOMPARE(column(mapping, 0), QStringList({ u"Title"_s, u"Media"_s, u"Shelf"_s }));
+        auto *shelf = qobject_cast<QComboBox *>(mapping->cellWidget(2, 1));
+        QCOMPARE(shelf->currentText(), u"(skip)"_s);
+        shelf->setCurrentText(u"cd_label"_s);
+        window->findChild<QRadioButton *>(u"Option_Replace"_s)->setChecked(true);
+        window->findChild<QAbstractButton *>(u"Command_Import"_s)->click();
+        QCOMPARE(p.dir.read(u"Movie_Data.db"_s),
+            QByteArray("DVD|Old" + QByteArray(19, '|') + "A1|||||\r\n" + "VHS|New"
+                + QByteArray(19, '|') + "B2|||||\r\n"));
+        QCOMPARE(window->findChild<QLabel *>(u"Import_Status"_s)->text(),
+            u" Imported 1 movie, replaced 1, skipped 0"_s);
+    }
+
+    // A bad file is reported in the window; nothing can be imported and the catalogue stays.
+    void badFileRefused()
+    {
+        Program p;
+        Form_Import *window = p.openWindow(fixturePath(u"import/bomb.tc"_s));
+        QVERIFY(window);
+        QVERIFY(!window->findChild<QAbstractButton *>(u"Command_Import"_s)->isEnabled());
+        QVERIFY(window->findChild<QPlainTextEdit *>(u"Text_ImportReport"_s)
+                    ->toPlainText()
+                    .endsWith(u"bomb.tc: tellico.xml: compressed more than 100 times; not read"_s));
+        QCOMPARE(p.dir.read(u"Movie_Data.db"_s), QByteArray("DVD|Old||||||||||||||||||||||||\r\n"));
+    }
+};
+
+QTEST_MAIN(TestFormImport)
+#include "tst_formimport.moc"
