@@ -295,9 +295,6 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
         fields.push_back(k);
         maxField = std::max(maxField, k);
     }
-    if (isReadOnlyFile(dataDBFile) && write)
-        return Status::failure(FileIO::describeError(
-            QStringLiteral("Cannot write"), dataDBFile, QStringLiteral("The file is read-only.")));
 
     setBusy(true);
     if (write)
