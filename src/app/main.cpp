@@ -1,5 +1,6 @@
 #include "engine/Class_myDB.h"
 #include "engine/Paths.h"
+#include "moviedata/MovieIndexBuild.h"
 #include "platform/CoreServices.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
 
     AppState state;
     state.programFolder = Paths::programFolder();
+    state.MovieIndexPath = DefaultMovieIndexPath();
     Class_myDB db;
 
     PrimaryScreenService screen;
@@ -51,7 +53,7 @@ int main(int argc, char **argv)
     NetworkWebClient web;
     Services services { &messages, &fileDialogs, &shell, &process, &random, &screen, &web };
 
-    ProgramWindows windows(state, db, services, QStringLiteral(REELDEX_IMDB_BASE));
+    ProgramWindows windows(state, db, services, QString());
     endProgramWhenMainWindowCloses(windows);
     windows.main().start(catalogue);
     return app.exec();

@@ -26,6 +26,12 @@ struct AppState
     QString SecondaryCDDrive;
     QString MovieCataloguePath;
     QString CastCataloguePath;
+    // Address of the movie site the query window reads, ending in "/".
+    QString MovieSite = QStringLiteral(REELDEX_IMDB_BASE);
+    // Where Get Data looks: "INDEX" for the local movie index, anything else for the site.
+    QString MovieDataSource;
+    // The local movie index file; empty when the program has none.
+    QString MovieIndexPath;
 
     // Message window.
     QString MessageAnswer;

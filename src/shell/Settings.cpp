@@ -21,9 +21,9 @@ struct Key
     QString AppState::*text; // null for the time-out and the viewer choice
 };
 
-const std::array<Key, 12> &keys()
+const std::array<Key, 14> &keys()
 {
-    static const std::array<Key, 12> table { {
+    static const std::array<Key, 14> table { {
         { u"DVD:", Kind::Folder, &AppState::DVDCoversDir },
         { u"VHS:", Kind::Folder, &AppState::VHSCoversDir },
         { u"DIVX:", Kind::Folder, &AppState::DivXCoversDir },
@@ -36,6 +36,9 @@ const std::array<Key, 12> &keys()
         { u"CD1:", Kind::Text, &AppState::PrimaryCDDrive },
         { u"CD2:", Kind::Text, &AppState::SecondaryCDDrive },
         { u"LASTDB:", Kind::Text, &AppState::MovieCataloguePath },
+        // Later additions, written after the original twelve.
+        { u"SITE:", Kind::Text, &AppState::MovieSite },
+        { u"SOURCE:", Kind::Text, &AppState::MovieDataSource },
     } };
     return table;
 }
@@ -113,6 +116,8 @@ Status LoadSettings(AppState &state)
         state.MovieCataloguePath
             = Paths::join(state.programFolder, QString::fromLatin1(DefaultMovieCatalogue));
     state.CastCataloguePath = Paths::join(state.programFolder, QString::fromLatin1(CastCatalogue));
+    if (state.MovieSite.isEmpty())
+        state.MovieSite = QStringLiteral(REELDEX_IMDB_BASE);
     return status;
 }
 
@@ -125,7 +130,8 @@ QString settingsText(const AppState &state)
         + u"SHOW:" + state.PictureProgram + crlf
         + (state.UseInternalViewer ? u"SHOWER:INT" : u"SHOWER:EXT") + crlf + u"MICRODVDINI:"
         + state.MicroDVDIniDir + crlf + u"CD1:" + state.PrimaryCDDrive + crlf + u"CD2:"
-        + state.SecondaryCDDrive + crlf + u"LASTDB:" + state.MovieCataloguePath + crlf;
+        + state.SecondaryCDDrive + crlf + u"LASTDB:" + state.MovieCataloguePath + crlf
+        + u"SITE:" + state.MovieSite + crlf + u"SOURCE:" + state.MovieDataSource + crlf;
 }
 
 Status SaveSettings(const AppState &state)

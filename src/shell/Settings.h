@@ -29,7 +29,8 @@ QString settingsPath(const AppState &state);
 // catalogue and the settings file.
 QStringList programFiles(const AppState &state);
 
-// Rewrites Reeldex.cfg with all values, twelve lines in a fixed order.
+// Rewrites Reeldex.cfg with all values in a fixed order: the twelve original lines, then the
+// movie site and the movie data source.
 Status SaveSettings(const AppState &state);
 
 // The text of Reeldex.cfg for the state (CR LF after each line, not yet encoded).

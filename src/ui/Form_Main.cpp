@@ -554,6 +554,7 @@ void Form_Main::openConfig()
 {
     if (!m_config) {
         m_config = new Form_Config(m_state, m_services.messages, m_services.screen, this);
+        m_config->setFileDialogs(m_services.fileDialogs);
         m_config->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_config->open();

@@ -6,6 +6,7 @@
 #include "people/gui/PeopleLinks.h"
 #include "pictures/gui/PictureWindows.h"
 #include "pictures/gui/PictureWiring.h"
+#include "shell/AppState.h"
 #include "ui/Form_Main.h"
 #include "web/NamePage.h"
 #include "web/gui/Form_Internet.h"
@@ -46,6 +47,20 @@ ProgramWindows::ProgramWindows(
         if (Form_Filmography *window = m_people->existingWindow())
             window->applyNamePage(
                 values.realName, values.birthDate, values.birthPlace, values.films);
+    });
+    // Another source (the local index, a saved page) fills only what it found.
+    connectPersonData(*m_internet, m_people, [this, &state](const PersonDataValues &values) {
+        Form_Filmography *window = m_people->existingWindow();
+        if (!window)
+            return;
+        auto shown = [window](const char *name) {
+            const auto *edit = window->findChild<QLineEdit *>(QString::fromLatin1(name));
+            return edit ? edit->text() : QString();
+        };
+        window->applyNamePage(values.realName.value_or(shown("Text_Real_Name")),
+            values.birthDate.value_or(shown("Text_Birthdate")),
+            values.birthPlace.value_or(shown("Text_Location")),
+            values.films.value_or(state.PersonFilms));
     });
 }
 

@@ -97,12 +97,15 @@ private slots:
         state.WebTimeout = 120;
         state.PrimaryCDDrive = QStringLiteral("D:");
         state.MicroDVDIniDir = QStringLiteral("/ini/");
+        state.MovieSite = QStringLiteral("http://127.0.0.1:8080/movies/");
+        state.MovieDataSource = QStringLiteral("INDEX");
         QVERIFY(SaveSettings(state).ok());
         const QByteArray expected
             = "DVD:/d/\r\nVHS:\r\nDIVX:\r\nPIC:\r\nMOVIE:\r\nTIMEOUT:120\r\n"
               "SHOW:/usr/bin/viewer\r\nSHOWER:EXT\r\nMICRODVDINI:/ini/\r\nCD1:D:\r\n"
               "CD2:\r\nLASTDB:"
-            + dir.path(QStringLiteral("Movie_Data.db")).toUtf8() + "\r\n";
+            + dir.path(QStringLiteral("Movie_Data.db")).toUtf8()
+            + "\r\nSITE:http://127.0.0.1:8080/movies/\r\nSOURCE:INDEX\r\n";
         QCOMPARE(dir.read(QStringLiteral("Reeldex.cfg")), expected);
 
         // Reading the saved file back: an empty folder value returns as a lone separator.
@@ -115,6 +118,20 @@ private slots:
         QCOMPARE(again.WebTimeout, 120);
         QCOMPARE(again.PictureProgram, state.PictureProgram);
         QCOMPARE(again.MovieCataloguePath, state.MovieCataloguePath);
+        QCOMPARE(again.MovieSite, QStringLiteral("http://127.0.0.1:8080/movies/"));
+        QCOMPARE(again.MovieDataSource, QStringLiteral("INDEX"));
+    }
+
+    void missingSiteKeyGivesTheBuiltInSite()
+    {
+        TempProgram dir;
+        dir.write(QStringLiteral("Reeldex.cfg"), "DVD:/d\r\nSITE:\r\n");
+        AppState state;
+        state.programFolder = dir.folder();
+        state.MovieSite.clear();
+        LoadSettings(state);
+        QCOMPARE(state.MovieSite, QStringLiteral(REELDEX_IMDB_BASE));
+        QVERIFY(state.MovieDataSource.isEmpty());
     }
 
     void saveFailureNamesTheFile()

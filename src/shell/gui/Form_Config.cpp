@@ -1,6 +1,9 @@
 #include "shell/gui/Form_Config.h"
 
 #include "engine/Paths.h"
+#include "moviedata/ChosenSource.h"
+#include "moviedata/MovieIndexBuild.h"
+#include "moviedata/gui/IndexBuildRunner.h"
 #include "platform/Services.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
@@ -9,10 +12,15 @@
 #include "ui/CommandControls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,6 +106,44 @@ Form_Config::Form_Config(
         QStringLiteral("Text_INI"), QStringLiteral("MicroDVD ini directory"), QString(), 0);
     m_cd1 = addRow(QStringLiteral("Text_CD1"), QStringLiteral("Primary CD-ROM"), QString(), 2);
     m_cd2 = addRow(QStringLiteral("Text_CD2"), QStringLiteral("Secondary CD-ROM"), QString(), 2);
+    m_site = addRow(QStringLiteral("Text_Site"), QStringLiteral("Movie site"), QString(), 0);
+
+    // Where Get Data looks: the movie site or the local index built from the dataset files.
+    m_source = new QComboBox(this);
+    m_source->setObjectName(QStringLiteral("Combo_Source"));
+    m_source->addItems({QStringLiteral("Movie site"), QStringLiteral("Local index")});
+    auto *sourceLabel = new QLabel(QStringLiteral("Movie data"), this);
+    sourceLabel->setBuddy(m_source);
+    sourceLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_build = new QPushButton(
+        Artwork::commandIcon(QStringLiteral("open")), QStringLiteral("Build movie index\u2026"), this);
+    m_build->setObjectName(QStringLiteral("Command_BuildIndex"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("Progress_Index"));
+    m_progress->setRange(0, 100);
+    m_cancelBuild = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelBuild->setObjectName(QStringLiteral("Command_CancelIndex"));
+    auto *sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(m_source);
+    sourceRow->addWidget(m_build);
+    sourceRow->addWidget(m_progress, 1);
+    sourceRow->addWidget(m_cancelBuild);
+    sourceRow->addStretch();
+    grid->addWidget(sourceLabel, row, 0);
+    grid->addLayout(sourceRow, row++, 1);
+    m_credit = new QLabel(QString::fromLatin1(DatasetCreditLine), this);
+    m_credit->setObjectName(QStringLiteral("Label_Credit"));
+    m_credit->setWordWrap(true);
+    QFont small = m_credit->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_credit->setFont(small);
+    grid->addWidget(m_credit, row++, 1);
+    m_runner = new IndexBuildRunner(this);
+    connect(m_source, &QComboBox::currentIndexChanged, this, &Form_Config::updateSourceControls);
+    connect(m_build, &QPushButton::clicked, this, &Form_Config::buildIndex);
+    connect(m_cancelBuild, &QPushButton::clicked, this, &Form_Config::cancelIndexBuild);
+    connect(m_runner, &IndexBuildRunner::progress, m_progress, &QProgressBar::setValue);
+    connect(m_runner, &IndexBuildRunner::finished, this, &Form_Config::indexBuildEnded);
     grid->setColumnStretch(1, 1);
 
     auto *okButton = makePictureButton(QStringLiteral("Command_OK"),
@@ -127,7 +173,56 @@ Form_Config::Form_Config(
     connect(cancelButton, &QToolButton::clicked, this, &Form_Config::cancel);
     connect(cancelLabel, &ClickLabel::clicked, this, &Form_Config::cancel);
 
+    // The credit line takes its room whether shown or not, so the window keeps its size.
+    QSizePolicy keep = m_credit->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_credit->setSizePolicy(keep);
+    m_progress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    updateSourceControls();
     setFixedSize(QSize(478, 589).expandedTo(sizeHint()));
+}
+
+void Form_Config::updateSourceControls()
+{
+    const bool built = !m_state.MovieIndexPath.isEmpty() && QFileInfo(m_state.MovieIndexPath).isFile();
+    // "Local index" can be chosen once an index has been built.
+    if (auto *model = qobject_cast<QStandardItemModel *>(m_source->model())) {
+        if (QStandardItem *item = model->item(1))
+            item->setEnabled(built);
+    }
+    const bool building = m_runner->isRunning();
+    m_build->setEnabled(!building);
+    m_progress->setVisible(building);
+    m_cancelBuild->setVisible(building);
+    m_credit->setVisible(m_source->currentIndex() == 1);
+}
+
+void Form_Config::buildIndex()
+{
+    if (m_runner->isRunning() || !m_dialogs)
+        return;
+    const QString file = m_dialogs->openFile(
+        QStringLiteral("Choose title.basics.tsv.gz in the folder of the downloaded dataset files"),
+        QString(), QStringLiteral("Dataset files (*.tsv.gz);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    m_progress->setValue(0);
+    m_runner->start(Paths::folderOf(QFileInfo(file).absoluteFilePath()), m_state.MovieIndexPath);
+    updateSourceControls();
+}
+
+void Form_Config::cancelIndexBuild()
+{
+    m_runner->cancel();
+}
+
+void Form_Config::indexBuildEnded(bool ok, const QString &message)
+{
+    updateSourceControls();
+    if (ok)
+        m_source->setCurrentIndex(1);
+    if (m_messages)
+        m_messages->ShowMessage(message, u'I');
 }
 
 void Form_Config::fill()
@@ -143,6 +238,10 @@ void Form_Config::fill()
     m_ini->setText(m_state.MicroDVDIniDir);
     m_cd1->setText(m_state.PrimaryCDDrive);
     m_cd2->setText(m_state.SecondaryCDDrive);
+    m_site->setText(m_state.MovieSite);
+    const bool built = !m_state.MovieIndexPath.isEmpty() && QFileInfo(m_state.MovieIndexPath).isFile();
+    m_source->setCurrentIndex(LocalIndexChosen(m_state) && built ? 1 : 0);
+    updateSourceControls();
 }
 
 void Form_Config::open()
@@ -164,6 +263,13 @@ void Form_Config::accept()
     m_state.UseInternalViewer = m_shower->isChecked();
     m_state.PrimaryCDDrive = m_cd1->text().left(2);
     m_state.SecondaryCDDrive = m_cd2->text().left(2);
+    // Page addresses are built by appending to the site's address, so it ends in "/"; an
+    // empty box brings back the built-in site.
+    const QString site = m_site->text().trimmed();
+    m_state.MovieDataSource = m_source->currentIndex() == 1 ? QString::fromLatin1(LocalIndexSource)
+                                                            : QStringLiteral("SITE");
+    m_state.MovieSite = site.isEmpty() ? QStringLiteral(REELDEX_IMDB_BASE)
+                                       : (site.endsWith(u'/') ? site : site + u'/');
     hide();
     const Status saved = SaveSettings(m_state);
     if (!saved.ok() && m_messages)

@@ -3,7 +3,13 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class FileDialogService;
+class IndexBuildRunner;
 class MessageService;
 class ScreenService;
 struct AppState;
@@ -22,9 +28,17 @@ public:
     void open();
     void accept();
     void cancel();
+    // The file dialogs "Build movie index..." asks for the dataset's folder with.
+    void setFileDialogs(FileDialogService *dialogs) { m_dialogs = dialogs; }
+    // "Build movie index...": asks for a file of the downloaded dataset and builds the local
+    // movie index from its folder, off the window's thread.
+    void buildIndex();
+    void cancelIndexBuild();
 
 private:
     void fill();
+    void indexBuildEnded(bool ok, const QString &message);
+    void updateSourceControls();
 
     AppState &m_state;
     MessageService *m_messages;
@@ -41,4 +55,12 @@ private:
     QLineEdit *m_ini;
     QLineEdit *m_cd1;
     QLineEdit *m_cd2;
+    QLineEdit *m_site;
+    QComboBox *m_source;
+    QLabel *m_credit;
+    QPushButton *m_build;
+    QProgressBar *m_progress;
+    QPushButton *m_cancelBuild;
+    IndexBuildRunner *m_runner;
+    FileDialogService *m_dialogs = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "web/gui/Form_Internet.h"
 
+#include "moviedata/ChosenSource.h"
+#include "moviedata/SavedPage.h"
 #include "shell/AppState.h"
 #include "ui/Artwork.h"
 #include "ui/CommandControls.h"
@@ -13,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,6 +46,11 @@ Form_Internet::Form_Internet(AppState &state, Services services, QString siteBas
     connect(confirmLabel, &ClickLabel::clicked, this, &Form_Internet::confirm);
     connect(cancelButton, &QToolButton::clicked, this, &Form_Internet::cancel);
     connect(cancelLabel, &ClickLabel::clicked, this, &Form_Internet::cancel);
+    auto *savedButton = new QPushButton(Artwork::commandIcon(QStringLiteral("open")),
+        QStringLiteral("Open saved page\u2026"), this);
+    savedButton->setObjectName(QStringLiteral("Command_OpenSaved"));
+    savedButton->setToolTip(QStringLiteral("Fill the editor from a page saved from a browser"));
+    connect(savedButton, &QPushButton::clicked, this, &Form_Internet::openSavedPage);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Label_Status"));
@@ -64,10 +72,12 @@ Form_Internet::Form_Internet(AppState &state, Services services, QString siteBas
     layout->setSpacing(8);
     layout->addWidget(m_list, 1);
     layout->addLayout(commands);
+    layout->addWidget(savedButton, 0, Qt::AlignLeft);
     layout->addWidget(m_status);
 
     setTabOrder(m_list, confirmButton);
     setTabOrder(confirmButton, cancelButton);
+    setTabOrder(cancelButton, savedButton);
     setFixedSize(420, 360);
 }
 
@@ -111,6 +121,11 @@ void Form_Internet::abandon()
         m_services.web->stop();
 }
 
+QString Form_Internet::siteBase() const
+{
+    return m_siteBase.isEmpty() ? m_state.MovieSite : m_siteBase;
+}
+
 void Form_Internet::setStatus(const QString &text)
 {
     m_status->setText(text);
@@ -133,10 +148,25 @@ void Form_Internet::clearList()
 
 bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
 {
-    if (m_busy || m_abandoned || !m_services.web || !m_services.messages)
+    if (m_busy || m_abandoned || !m_services.messages)
         return false;
     bringForward();
     m_queryKind = isTitleKind(myTYPE) ? QStringLiteral("T") : QStringLiteral("N");
+    Result<std::shared_ptr<MovieDataSource>> source = OpenChosenSource(m_state);
+    if (!source) {
+        clearList();
+        hide();
+        m_outcome = Outcome::Failed;
+        m_services.messages->ShowMessage(source.error(), u'I');
+        return false;
+    }
+    m_source = std::move(source).value();
+    if (m_source)
+        return querySource(myQUERY);
+    if (!m_services.web) {
+        hide();
+        return false;
+    }
 
     setBusy(true);
     setStatus(QStringLiteral("  Please wait.... removing old data...."));
@@ -145,7 +175,7 @@ bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
     QCoreApplication::processEvents();
 
     WebClient &web = *m_services.web;
-    web.Navigate(SearchAddress(m_siteBase, m_queryKind, myQUERY));
+    web.Navigate(SearchAddress(siteBase(), m_queryKind, myQUERY));
     const PageWait wait = WaitForPageResult(web, m_state.WebTimeout, *m_services.messages);
     if (wait != PageWait::Complete) {
         setBusy(false);
@@ -173,7 +203,7 @@ bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
 
 void Form_Internet::confirm()
 {
-    if (m_busy || m_abandoned || !m_services.web || !m_services.messages)
+    if (m_busy || m_abandoned || !m_services.messages || (!m_source && !m_services.web))
         return;
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
     const int row = selected.isEmpty() ? -1 : m_list->row(selected.first());
@@ -185,13 +215,17 @@ void Form_Internet::confirm()
     }
     const QString rowText = selected.first()->text();
     const QString link = m_queryLinks[row];
+    if (m_source) {
+        confirmSource(link);
+        return;
+    }
 
     setBusy(true);
     setStatus(QStringLiteral("  Please wait.... getting data...."));
     WebClient &web = *m_services.web;
     // After a direct hit the client already holds the title page.
     if (!(title && m_queryLinks.first() == FoundLink)) {
-        web.Navigate(EntryAddress(m_siteBase, m_queryKind, link));
+        web.Navigate(EntryAddress(siteBase(), m_queryKind, link));
         const PageWait wait = WaitForPageResult(web, m_state.WebTimeout, *m_services.messages);
         if (wait != PageWait::Complete) {
             setBusy(false);
@@ -217,5 +251,71 @@ void Form_Internet::cancel()
     // A page that is loading is stopped and its transfer freed; the wait then ends quietly.
     if (m_busy && m_services.web)
         m_services.web->stop();
+    hide();
+}
+
+bool Form_Internet::querySource(const QString &myQUERY)
+{
+    setStatus(QStringLiteral("  Please wait.... removing old data...."));
+    clearList();
+    setStatus(QStringLiteral("  Please wait.... getting data...."));
+    const Result<QList<SourceEntry>> entries = m_source->find(m_queryKind, myQUERY);
+    if (!entries) {
+        hide();
+        m_outcome = Outcome::Failed;
+        m_services.messages->ShowMessage(entries.error(), u'I');
+        return false;
+    }
+    for (const SourceEntry &entry : entries.value()) {
+        m_queryLinks.append(entry.id);
+        m_list->addItem(entry.row);
+    }
+    setStatus(QStringLiteral("  Data received!"));
+    if (m_list->count() > 0) {
+        m_outcome = Outcome::Listed;
+        return true;
+    }
+    m_outcome = Outcome::NothingFound;
+    hide();
+    return false;
+}
+
+void Form_Internet::confirmSource(const QString &id)
+{
+    if (isTitleKind(m_queryKind)) {
+        const Result<MovieDataValues> values = m_source->title(id);
+        if (!values) {
+            m_services.messages->ShowMessage(values.error(), u'I');
+            return;
+        }
+        emit movieDataRead(values.value());
+    } else {
+        const Result<PersonDataValues> values = m_source->person(id);
+        if (!values) {
+            m_services.messages->ShowMessage(values.error(), u'I');
+            return;
+        }
+        emit personDataRead(values.value());
+    }
+    hide();
+}
+
+void Form_Internet::openSavedPage()
+{
+    if (m_busy || !m_services.fileDialogs || !m_services.messages)
+        return;
+    const QString path = m_services.fileDialogs->openFile(QStringLiteral("Open saved page"),
+        QString(), QStringLiteral("Web pages (*.html *.htm);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const Result<SavedPageValues> values = ReadSavedPage(path, m_queryKind);
+    if (!values) {
+        m_services.messages->ShowMessage(values.error(), u'I');
+        return;
+    }
+    if (values->isPerson)
+        emit personDataRead(values->person);
+    else
+        emit movieDataRead(values->movie);
     hide();
 }

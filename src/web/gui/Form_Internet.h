@@ -1,11 +1,14 @@
 #pragma once
 
+#include "moviedata/MovieData.h"
 #include "platform/Services.h"
 #include "web/NamePage.h"
 #include "web/TitlePage.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 struct AppState;
 class QLabel;
@@ -20,8 +23,10 @@ class Form_Internet : public QWidget
 {
     Q_OBJECT
 public:
-    Form_Internet(AppState &state, Services services,
-        QString siteBase = QStringLiteral(REELDEX_IMDB_BASE), QWidget *parent = nullptr);
+    // `siteBase` fixes the site's address; when empty, the movie site of the settings is used,
+    // read at every query so a change in CONFIG applies to the next one.
+    Form_Internet(
+        AppState &state, Services services, QString siteBase = {}, QWidget *parent = nullptr);
 
     // Shows the window and lists the entries found for `myQUERY`, of kind `myTYPE` ("T" for a
     // title, any other value for a name). True when at least one entry is listed (the window
@@ -40,6 +45,9 @@ public:
     void cancel();
     // Shows the window in front of the others and gives it the focus.
     void bringForward();
+    // The Click of Command_OpenSaved: reads a page saved from a browser and hands its values
+    // on (movieDataRead or personDataRead), then hides the window.
+    void openSavedPage();
 
     // The program is ending: a query or Confirm that waits for its page stops at once,
     // silently, and no later one starts.
@@ -48,7 +56,7 @@ public:
 
     // True while a query or a Confirm waits for its page.
     bool isBusy() const { return m_busy; }
-    const QString &siteBase() const { return m_siteBase; }
+    QString siteBase() const;
     // "T" or "N": the kind of the last query.
     const QString &queryKind() const { return m_queryKind; }
     const QStringList &queryLinks() const { return m_queryLinks; }
@@ -58,6 +66,11 @@ signals:
     void titlePageRead(const TitlePageValues &values);
     // A name page was confirmed and read; the values are ready for the filmography window.
     void namePageRead(const NamePageValues &values);
+    // A title of another source (the local index, a saved page) was confirmed: only the
+    // values it holds are present.
+    void movieDataRead(const MovieDataValues &values);
+    // The same for a person.
+    void personDataRead(const PersonDataValues &values);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -67,12 +80,16 @@ private:
     void setStatus(const QString &text);
     void setBusy(bool busy);
     void clearList();
+    bool querySource(const QString &myQUERY);
+    void confirmSource(const QString &id);
 
     AppState &m_state;
     Services m_services;
     QString m_siteBase;
     QString m_queryKind = QStringLiteral("T");
     QStringList m_queryLinks;
+    // The source the last query listed from; null when it was the movie site.
+    std::shared_ptr<MovieDataSource> m_source;
     bool m_busy = false;
     Outcome m_outcome = Outcome::NothingFound;
     bool m_abandoned = false;

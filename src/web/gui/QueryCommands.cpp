@@ -102,6 +102,25 @@ void FillMovieEditor(QWidget &editor, AppState &state, const TitlePageValues &v)
     state.MovieModified = true;
 }
 
+void FillMovieData(QWidget &editor, AppState &state, const MovieDataValues &values)
+{
+    static const std::pair<const char *, const char *> controls[] = {
+        {"original_title", "Text_Original_Title"}, {"year", "Text_Year"},
+        {"director", "Text_Director"}, {"genre", "Text_Genre"}, {"tagline", "Text_Tagline"},
+        {"plot_outline", "Text_Plot_Outline"}, {"rating", "Combo_Rating"},
+        {"MPAA_rating", "Text_MPAA"}, {"length", "Text_Lenght"}, {"country", "Text_Country"},
+        {"original_language", "Text_Original_Language"}, {"color", "Text_Color"},
+        {"original_sound", "Text_Original_Sound"}};
+    for (const auto &[field, control] : controls) {
+        const auto it = values.values.constFind(QString::fromLatin1(field));
+        if (it != values.values.cend())
+            setControlText(editor, QString::fromLatin1(control), it.value());
+    }
+    if (values.cast)
+        setListRows(editor, QStringLiteral("List_Cast"), *values.cast);
+    state.MovieModified = true;
+}
+
 void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet)
 {
     Form_Main *window = &mainWindow;
@@ -113,6 +132,10 @@ void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet)
     QObject::connect(
         query, &Form_Internet::titlePageRead, window, [window](const TitlePageValues &values) {
             FillMovieEditor(*window, window->state(), values);
+        });
+    QObject::connect(
+        query, &Form_Internet::movieDataRead, window, [window](const MovieDataValues &values) {
+            FillMovieData(*window, window->state(), values);
         });
 }
 
@@ -138,4 +161,11 @@ void connectNameQuery(
 {
     QObject::connect(&internet, &Form_Internet::namePageRead, context,
         [fill = std::move(fill)](const NamePageValues &values) { fill(values); });
+}
+
+void connectPersonData(
+    Form_Internet &internet, QObject *context, std::function<void(const PersonDataValues &)> fill)
+{
+    QObject::connect(&internet, &Form_Internet::personDataRead, context,
+        [fill = std::move(fill)](const PersonDataValues &values) { fill(values); });
 }

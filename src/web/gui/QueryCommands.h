@@ -1,5 +1,6 @@
 #pragma once
 
+#include "moviedata/MovieData.h"
 #include "web/NamePage.h"
 #include "web/TitlePage.h"
 
@@ -25,6 +26,11 @@ void MovieGetData(QWidget &editor, MessageService &messages, Form_Internet &inte
 // text (empty values too), and marks the movie as modified and unsaved.
 void FillMovieEditor(QWidget &editor, AppState &state, const TitlePageValues &values);
 
+// Writes the values another source found (the local index, a saved page) into the editor's
+// controls; a control the source has no value for keeps what it holds. Marks the movie as
+// modified and unsaved.
+void FillMovieData(QWidget &editor, AppState &state, const MovieDataValues &values);
+
 // Wires Get Data of the main window: its queryImdbRequested() runs MovieGetData, and a
 // confirmed title page fills its editor.
 void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet);
@@ -40,3 +46,8 @@ bool NameGetData(const QString &name, MessageService &messages, Form_Internet &i
 // `context` lives. The film entries are each listed once, in page order.
 void connectNameQuery(
     Form_Internet &internet, QObject *context, std::function<void(const NamePageValues &)> fill);
+
+// Calls `fill` with the values of every person another source gives (the local index, a
+// saved page), for as long as `context` lives.
+void connectPersonData(
+    Form_Internet &internet, QObject *context, std::function<void(const PersonDataValues &)> fill);

@@ -1,0 +1,310 @@
+#include "moviedata/MovieIndex.h"
+
+#include "engine/RecordRules.h"
+#include "moviedata/MovieIndexSchema.h"
+#include "moviedata/SearchText.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace {
+
+// The number of an id of the form prefix + digits; -1 for anything else.
+qint64 idNumber(QStringView text, QStringView prefix)
+{
+    if (!text.startsWith(prefix) || text.size() <= prefix.size()
+        || text.size() > prefix.size() + 15)
+        return -1;
+    qint64 value = 0;
+    for (const QChar c : text.sliced(prefix.size())) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// The readable name of a title type; empty for a film, which needs no mark.
+QString typeLabel(const QString &type)
+{
+    static const QMap<QString, QString> labels {
+        { QStringLiteral("movie"), QString() },
+        { QStringLiteral("short"), QStringLiteral("Short") },
+        { QStringLiteral("tvMovie"), QStringLiteral("TV Movie") },
+        { QStringLiteral("tvSeries"), QStringLiteral("TV Series") },
+        { QStringLiteral("tvMiniSeries"), QStringLiteral("TV Mini Series") },
+        { QStringLiteral("tvSpecial"), QStringLiteral("TV Special") },
+        { QStringLiteral("tvShort"), QStringLiteral("TV Short") },
+        { QStringLiteral("tvPilot"), QStringLiteral("TV Pilot") },
+        { QStringLiteral("video"), QStringLiteral("Video") },
+        { QStringLiteral("videoGame"), QStringLiteral("Video Game") },
+    };
+    return labels.value(type, type);
+}
+
+// "Title (1999)", with the type after it when the title is not a film.
+QString entryRow(const QString &title, SqliteStatement &st, int yearColumn, int typeColumn)
+{
+    QString row = title;
+    if (!st.isNull(yearColumn))
+        row += QStringLiteral(" (%1)").arg(st.integer(yearColumn));
+    const QString type = typeLabel(st.text(typeColumn));
+    if (!type.isEmpty())
+        row += QStringLiteral(" (") + type + u')';
+    return row;
+}
+
+// The characters of a credit, stored as the dataset's JSON array of strings, joined by " / ".
+QString characters(const QByteArray &json)
+{
+    if (json.isEmpty())
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    if (!doc.isArray())
+        return {};
+    QStringList names;
+    for (const QJsonValue &v : doc.array()) {
+        if (v.isString() && !v.toString().trimmed().isEmpty())
+            names.append(v.toString().trimmed());
+    }
+    return names.join(QStringLiteral(" / "));
+}
+
+// An FTS query for all the words: each quoted, so no word acts as an operator.
+QByteArray matchExpression(const QStringList &words)
+{
+    QByteArray expression;
+    for (const QString &w : words)
+        expression += (expression.isEmpty() ? "\"" : " \"") + w.toUtf8() + '"';
+    return expression;
+}
+
+} // namespace
+
+QString TitleIdText(qint64 id)
+{
+    return QStringLiteral("tt%1").arg(id, 7, 10, QLatin1Char('0'));
+}
+
+QString PersonIdText(qint64 id)
+{
+    return QStringLiteral("nm%1").arg(id, 7, 10, QLatin1Char('0'));
+}
+
+Status MovieIndex::open(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return Status::failure(path + QStringLiteral(": no movie index has been built"));
+    if (Status s = m_db.open(path, true); !s)
+        return s;
+    SqliteStatement version(m_db, "PRAGMA user_version");
+    SqliteStatement table(m_db, "SELECT 1 FROM sqlite_master WHERE name = 'title_words'");
+    if (!version.ok() || !version.step() || version.integer(0) != MovieIndexVersion || !table.ok()
+        || !table.step()) {
+        m_db.close();
+        return Status::failure(path + QStringLiteral(": not a movie index of this program"));
+    }
+    return Status::success();
+}
+
+Result<QList<SourceEntry>> MovieIndex::find(QStringView kind, const QString &text)
+{
+    return kind == u"T" ? findTitles(text) : findPeople(text);
+}
+
+Result<QList<SourceEntry>> MovieIndex::findTitles(const QString &text)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The movie index is not open."));
+    const QStringList words = SearchWords(text);
+    QList<SourceEntry> entries;
+    if (words.isEmpty())
+        return entries;
+    QSet<qint64> listed;
+    auto collect = [&](SqliteStatement &st) {
+        while (entries.size() < MaxEntries && st.step()) {
+            const qint64 id = st.integer(0);
+            if (listed.contains(id))
+                continue;
+            listed.insert(id);
+            entries.append({ TitleIdText(id), entryRow(st.text(1), st, 2, 3) });
+        }
+        return !st.failed();
+    };
+    // Titles named exactly so come first, then every title holding the words, most voted
+    // first (the search table is numbered in that order).
+    SqliteStatement exact(m_db,
+        "SELECT t.id, t.title, t.year, t.type FROM title_keys k JOIN titles t ON t.id = k.id"
+        " WHERE k.key = ?1 ORDER BY t.votes DESC, t.id LIMIT 50");
+    SqliteStatement match(m_db,
+        "SELECT t.id, t.title, t.year, t.type FROM title_words w"
+        " JOIN title_rank r ON r.rank = w.rowid JOIN titles t ON t.id = r.id"
+        " WHERE title_words MATCH ?1 ORDER BY w.rowid LIMIT 100");
+    if (!exact.ok() || !match.ok())
+        return Status::failure(m_db.error());
+    exact.bind(1, SearchKey(words.join(u' ').toUtf8()));
+    match.bind(1, matchExpression(words));
+    if (!collect(exact) || !collect(match))
+        return Status::failure(m_db.error());
+    return entries;
+}
+
+Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The movie index is not open."));
+    const QStringList words = SearchWords(text);
+    QList<SourceEntry> entries;
+    if (words.isEmpty())
+        return entries;
+    SqliteStatement exact(m_db,
+        "SELECT p.id, p.name, p.birth, p.known FROM people_keys k JOIN people p ON p.id = k.id"
+        " WHERE k.key = ?1 ORDER BY p.id LIMIT 50");
+    SqliteStatement match(m_db,
+        "SELECT p.id, p.name, p.birth, p.known FROM people_words w JOIN people p ON p.id = w.rowid"
+        " WHERE people_words MATCH ?1 ORDER BY w.rowid LIMIT 100");
+    if (!exact.ok() || !match.ok())
+        return Status::failure(m_db.error());
+    exact.bind(1, SearchKey(words.join(u' ').toUtf8()));
+    match.bind(1, matchExpression(words));
+    QSet<qint64> listed;
+    for (SqliteStatement *st : { &exact, &match }) {
+        while (entries.size() < MaxEntries && st->step()) {
+            const qint64 id = st->integer(0);
+            if (listed.contains(id))
+                continue;
+            listed.insert(id);
+            // Birth year and two titles the person is known for tell namesakes apart.
+            QString row = st->text(1);
+            if (!st->isNull(2))
+                row += QStringLiteral(" (%1)").arg(st->integer(2));
+            QStringList known;
+            for (const QString &t : st->text(3).split(u',', Qt::SkipEmptyParts)) {
+                const qint64 title = idNumber(t, u"tt");
+                if (title >= 0 && known.size() < 2) {
+                    const QString name = titleRow(title);
+                    if (!name.isEmpty())
+                        known.append(name);
+                }
+            }
+            if (!known.isEmpty())
+                row += QStringLiteral(" - ") + known.join(QStringLiteral(", "));
+            entries.append({ PersonIdText(id), row });
+        }
+        if (st->failed())
+            return Status::failure(m_db.error());
+    }
+    return entries;
+}
+
+QString MovieIndex::titleRow(qint64 id)
+{
+    SqliteStatement st(m_db, "SELECT title, year FROM titles WHERE id = ?1");
+    st.bind(1, id);
+    if (!st.step())
+        return {};
+    QString row = st.text(0);
+    if (!st.isNull(1))
+        row += QStringLiteral(" (%1)").arg(st.integer(1));
+    return row;
+}
+
+Result<MovieDataValues> MovieIndex::title(const QString &idText)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The movie index is not open."));
+    const qint64 id = idNumber(idText, u"tt");
+    SqliteStatement st(
+        m_db, "SELECT title, original, year, minutes, genres, rating FROM titles WHERE id = ?1");
+    if (!st.ok())
+        return Status::failure(m_db.error());
+    st.bind(1, id);
+    if (id < 0 || !st.step())
+        return Status::failure(
+            m_db.path() + QStringLiteral(": no title %1 in the index").arg(idText));
+
+    MovieDataValues fields;
+    auto put = [&](const char *name, const QString &value) {
+        if (!value.isEmpty())
+            fields.values.insert(QString::fromLatin1(name), CleanField(value));
+    };
+    put("original_title", st.isNull(1) ? st.text(0) : st.text(1));
+    if (!st.isNull(2))
+        put("year", QString::number(st.integer(2)));
+    if (!st.isNull(3))
+        put("length", QString::number(st.integer(3)));
+    put("genre", st.text(4).split(u',', Qt::SkipEmptyParts).join(QStringLiteral(", ")));
+    put("rating", st.text(5));
+
+    SqliteStatement crew(m_db, "SELECT people FROM directors WHERE id = ?1");
+    SqliteStatement name(m_db, "SELECT name FROM people WHERE id = ?1");
+    crew.bind(1, id);
+    if (crew.step()) {
+        QStringList directors;
+        for (const QString &p : crew.text(0).split(u',', Qt::SkipEmptyParts)) {
+            name.bind(1, idNumber(p, u"nm"));
+            if (name.step() && !name.isNull(0))
+                directors.append(name.text(0));
+            name.reset();
+        }
+        put("director", directors.join(QStringLiteral(", ")));
+    }
+
+    SqliteStatement cast(m_db,
+        "SELECT p.name, c.characters FROM credits c JOIN people p ON p.id = c.person"
+        " WHERE c.title = ?1 AND c.category IN (1, 2, 3) AND p.name IS NOT NULL"
+        " ORDER BY c.ordering");
+    cast.bind(1, id);
+    QStringList items;
+    while (cast.step()) {
+        // Both parts are cleaned as a page's cast is, so no text can split the record or
+        // the item.
+        items.append(CleanField(cast.text(0)) + QStringLiteral(" [")
+            + CleanField(characters(cast.bytes(1))) + u']');
+    }
+    if (cast.failed())
+        return Status::failure(m_db.error());
+    if (!items.isEmpty())
+        fields.cast = items;
+    return fields;
+}
+
+Result<PersonDataValues> MovieIndex::person(const QString &idText)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The movie index is not open."));
+    const qint64 id = idNumber(idText, u"nm");
+    SqliteStatement st(m_db, "SELECT name, birth FROM people WHERE id = ?1");
+    if (!st.ok())
+        return Status::failure(m_db.error());
+    st.bind(1, id);
+    if (id < 0 || !st.step())
+        return Status::failure(
+            m_db.path() + QStringLiteral(": no person %1 in the index").arg(idText));
+    PersonDataValues fields;
+    if (!st.isNull(1))
+        fields.birthDate = QString::number(st.integer(1));
+
+    SqliteStatement films(m_db,
+        "SELECT t.title, t.year, c.characters FROM credits c JOIN titles t ON t.id = c.title"
+        " WHERE c.person = ?1 ORDER BY t.year IS NULL, t.year DESC, t.title, c.ordering");
+    films.bind(1, id);
+    QStringList entries;
+    while (films.step()) {
+        QString entry = u'%' + CleanField(films.text(0));
+        if (!films.isNull(1))
+            entry += QStringLiteral("\\$") + QString::number(films.integer(1));
+        const QString roles = CleanField(characters(films.bytes(2)));
+        if (!roles.isEmpty())
+            entry += QStringLiteral("\\=") + roles;
+        if (!entries.contains(entry))
+            entries.append(entry);
+    }
+    if (films.failed())
+        return Status::failure(m_db.error());
+    if (!entries.isEmpty())
+        fields.films = entries;
+    return fields;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "moviedata/MovieData.h"
+#include "moviedata/SqliteDb.h"
+
+// The local movie index (built by BuildMovieIndex) as a source of movie data: titles and
+// people found by the words of their names, in any order, any case, accents ignored.
+class MovieIndex : public MovieDataSource
+{
+public:
+    // Opens the index read-only; an error names the file when it is missing or not an index.
+    Status open(const QString &path);
+    bool isOpen() const { return m_db.isOpen(); }
+
+    // At most this many entries are listed for one search.
+    static constexpr int MaxEntries = 50;
+
+    Result<QList<SourceEntry>> find(QStringView kind, const QString &text) override;
+    Result<QList<SourceEntry>> findTitles(const QString &text);
+    Result<QList<SourceEntry>> findPeople(const QString &text);
+    Result<MovieDataValues> title(const QString &id) override;
+    Result<PersonDataValues> person(const QString &id) override;
+
+private:
+    QString titleRow(qint64 id);
+    SqliteDb m_db;
+};
+
+// "tt0000123" for 123, the dataset's spelling of a title id; "nm0000123" for a person.
+QString TitleIdText(qint64 id);
+QString PersonIdText(qint64 id);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A small owner of an SQLite connection and its prepared statements, so every early return
+// closes them. Errors come back as texts that name the database file.
+class SqliteDb
+{
+public:
+    SqliteDb() = default;
+    ~SqliteDb();
+    SqliteDb(const SqliteDb &) = delete;
+    SqliteDb &operator=(const SqliteDb &) = delete;
+
+    Status open(const QString &path, bool readOnly);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3 *handle() const { return m_db; }
+    const QString &path() const { return m_path; }
+
+    // Runs one or more statements that return no rows.
+    Status exec(const char *sql);
+    // The last error of the connection, prefixed with the file's name.
+    QString error(const QString &what = {}) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+// One prepared statement; bind, step, read columns, reset.
+class SqliteStatement
+{
+public:
+    SqliteStatement(SqliteDb &db, const char *sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    bool ok() const { return m_stmt != nullptr; }
+    void bind(int index, qint64 value);
+    void bind(int index, const QByteArray &utf8); // a null array binds NULL
+    void bind(int index, const char *utf8, int size);
+    void bindText(int index, const QString &text);
+    void bindNull(int index);
+    // True while a row is ready; false at the end or on an error (see failed()).
+    bool step();
+    bool failed() const { return m_failed; }
+    void reset();
+
+    qint64 integer(int column) const;
+    bool isNull(int column) const;
+    QString text(int column) const;
+    QByteArray bytes(int column) const;
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    bool m_failed = false;
+};
