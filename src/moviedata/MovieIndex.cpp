@@ -169,6 +169,7 @@ Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
         return Status::failure(m_db.error());
     exact.bind(1, SearchKey(words.join(u' ').toUtf8()));
     match.bind(1, matchExpression(words));
+    SqliteStatement knownTitle(m_db, "SELECT title, year FROM titles WHERE id = ?1");
     QSet<qint64> listed;
     for (SqliteStatement *st : { &exact, &match }) {
         while (entries.size() < MaxEntries && st->step()) {
@@ -184,7 +185,7 @@ Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
             for (const QString &t : st->text(3).split(u',', Qt::SkipEmptyParts)) {
                 const qint64 title = idNumber(t, u"tt");
                 if (title >= 0 && known.size() < 2) {
-                    const QString name = titleRow(title);
+                    const QString name = titleRow(knownTitle, title);
                     if (!name.isEmpty())
                         known.append(name);
                 }
@@ -199,9 +200,9 @@ Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
     return entries;
 }
 
-QString MovieIndex::titleRow(qint64 id)
+QString MovieIndex::titleRow(SqliteStatement &st, qint64 id)
 {
-    SqliteStatement st(m_db, "SELECT title, year FROM titles WHERE id = ?1");
+    st.reset();
     st.bind(1, id);
     if (!st.step())
         return {};

@@ -22,7 +22,8 @@ public:
     Result<PersonDataValues> person(const QString &id) override;
 
 private:
-    QString titleRow(qint64 id);
+    // "Title (Year)" of a title, read with the statement given (prepared once per search).
+    QString titleRow(SqliteStatement &st, qint64 id);
     SqliteDb m_db;
 };
 

@@ -860,7 +860,7 @@ void MainWindowTest::openCatalogue()
     QCOMPARE(readFile(p.dir.path(QStringLiteral("My.Films/catalogue.bak"))), threeMovies());
     QCOMPARE(p.dir.read(QStringLiteral("Cast_Data.bak")), QByteArray("Ann Example||||\r\n"));
     QVERIFY(p.dir.read(QStringLiteral("Reeldex.cfg"))
-                .endsWith(QByteArray("LASTDB:" + other.toUtf8() + "\r\n")));
+                .contains(QByteArray("\r\nLASTDB:" + other.toUtf8() + "\r\n")));
     QCOMPARE(p.text(QStringLiteral("Text_Genre")), QStringLiteral("kept"));
     QVERIFY(p.state.MovieModified);
 }
@@ -1030,7 +1030,7 @@ void MainWindowTest::configDialogNormalises()
         = "DVD:/covers/dvd/\r\nVHS:/covers/vhs/\r\nDIVX:/\r\nPIC:/\r\nMOVIE:/\r\nTIMEOUT:"
         + QByteArray::number(stored)
         + "\r\nSHOW:viewer\r\nSHOWER:EXT\r\nMICRODVDINI:/\r\nCD1:E:\r\nCD2: F\r\nLASTDB:"
-        + p.state.MovieCataloguePath.toUtf8() + "\r\n";
+        + p.state.MovieCataloguePath.toUtf8() + "\r\nSITE:" REELDEX_IMDB_BASE "\r\nSOURCE:SITE\r\n";
     QCOMPARE(p.dir.read(QStringLiteral("Reeldex.cfg")), expected);
 }
 

@@ -14,12 +14,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -111,12 +111,12 @@ Form_Config::Form_Config(
     // Where Get Data looks: the movie site or the local index built from the dataset files.
     m_source = new QComboBox(this);
     m_source->setObjectName(QStringLiteral("Combo_Source"));
-    m_source->addItems({QStringLiteral("Movie site"), QStringLiteral("Local index")});
+    m_source->addItems({ QStringLiteral("Movie site"), QStringLiteral("Local index") });
     auto *sourceLabel = new QLabel(QStringLiteral("Movie data"), this);
     sourceLabel->setBuddy(m_source);
     sourceLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_build = new QPushButton(
-        Artwork::commandIcon(QStringLiteral("open")), QStringLiteral("Build movie index\u2026"), this);
+    m_build = new QPushButton(Artwork::commandIcon(QStringLiteral("open")),
+        QStringLiteral("Build movie index\u2026"), this);
     m_build->setObjectName(QStringLiteral("Command_BuildIndex"));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("Progress_Index"));
@@ -184,7 +184,8 @@ Form_Config::Form_Config(
 
 void Form_Config::updateSourceControls()
 {
-    const bool built = !m_state.MovieIndexPath.isEmpty() && QFileInfo(m_state.MovieIndexPath).isFile();
+    const bool built
+        = !m_state.MovieIndexPath.isEmpty() && QFileInfo(m_state.MovieIndexPath).isFile();
     // "Local index" can be chosen once an index has been built.
     if (auto *model = qobject_cast<QStandardItemModel *>(m_source->model())) {
         if (QStandardItem *item = model->item(1))
@@ -239,7 +240,8 @@ void Form_Config::fill()
     m_cd1->setText(m_state.PrimaryCDDrive);
     m_cd2->setText(m_state.SecondaryCDDrive);
     m_site->setText(m_state.MovieSite);
-    const bool built = !m_state.MovieIndexPath.isEmpty() && QFileInfo(m_state.MovieIndexPath).isFile();
+    const bool built
+        = !m_state.MovieIndexPath.isEmpty() && QFileInfo(m_state.MovieIndexPath).isFile();
     m_source->setCurrentIndex(LocalIndexChosen(m_state) && built ? 1 : 0);
     updateSourceControls();
 }

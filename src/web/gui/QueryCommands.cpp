@@ -105,12 +105,20 @@ void FillMovieEditor(QWidget &editor, AppState &state, const TitlePageValues &v)
 void FillMovieData(QWidget &editor, AppState &state, const MovieDataValues &values)
 {
     static const std::pair<const char *, const char *> controls[] = {
-        {"original_title", "Text_Original_Title"}, {"year", "Text_Year"},
-        {"director", "Text_Director"}, {"genre", "Text_Genre"}, {"tagline", "Text_Tagline"},
-        {"plot_outline", "Text_Plot_Outline"}, {"rating", "Combo_Rating"},
-        {"MPAA_rating", "Text_MPAA"}, {"length", "Text_Lenght"}, {"country", "Text_Country"},
-        {"original_language", "Text_Original_Language"}, {"color", "Text_Color"},
-        {"original_sound", "Text_Original_Sound"}};
+        { "original_title", "Text_Original_Title" },
+        { "year", "Text_Year" },
+        { "director", "Text_Director" },
+        { "genre", "Text_Genre" },
+        { "tagline", "Text_Tagline" },
+        { "plot_outline", "Text_Plot_Outline" },
+        { "rating", "Combo_Rating" },
+        { "MPAA_rating", "Text_MPAA" },
+        { "length", "Text_Lenght" },
+        { "country", "Text_Country" },
+        { "original_language", "Text_Original_Language" },
+        { "color", "Text_Color" },
+        { "original_sound", "Text_Original_Sound" },
+    };
     for (const auto &[field, control] : controls) {
         const auto it = values.values.constFind(QString::fromLatin1(field));
         if (it != values.values.cend())
