@@ -98,7 +98,8 @@ void Form_Internet::closeEvent(QCloseEvent *event)
     // itself stays, hidden, so that wait has somewhere to come back to.
     if (m_busy) {
         event->ignore();
-        m_services.web->stop();
+        if (m_services.web)
+            m_services.web->stop();
         hide();
     } else {
         event->accept();
