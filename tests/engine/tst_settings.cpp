@@ -129,7 +129,7 @@ private slots:
         AppState state;
         state.programFolder = dir.folder();
         state.MovieSite.clear();
-        LoadSettings(state);
+        QVERIFY(LoadSettings(state).ok());
         QCOMPARE(state.MovieSite, QStringLiteral(REELDEX_IMDB_BASE));
         QVERIFY(state.MovieDataSource.isEmpty());
     }
