@@ -2,6 +2,7 @@
 
 #include "FuzzInput.h"
 
+#include "engine/Result.h"
 #include "import/ImportedMovie.h"
 
 // Whatever a reader made of its input, each movie is one record line of 26 fields.
