@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     AppState state;
     applySettingsLines(state, lines);
 
-    // Whatever was read, the file written back has its twelve lines, and reading it again
+    // Whatever was read, the file written back has its fourteen lines, and reading it again
     // gives the same values.
     const QByteArray saved = CodePage::fromUnicode(settingsText(state));
-    Fuzz::check(FileIO::splitLines(saved).size() == 12, "the settings file lost its shape",
+    Fuzz::check(FileIO::splitLines(saved).size() == 14, "the settings file lost its shape",
         settingsText(state));
     QStringList again;
     FileIO::forEachLine(saved, [&](QByteArrayView line) {
@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             && reread.MovieCataloguePath == state.MovieCataloguePath
             && reread.PrimaryCDDrive == state.PrimaryCDDrive
             && reread.DVDCoversDir == state.DVDCoversDir
-            && reread.UseInternalViewer == state.UseInternalViewer,
+            && reread.UseInternalViewer == state.UseInternalViewer
+            && reread.MovieSite == state.MovieSite
+            && reread.MovieDataSource == state.MovieDataSource,
         "the settings changed on a second reading", settingsText(state));
     return 0;
 }
