@@ -9,12 +9,13 @@ CatalogueWatch::CatalogueWatch(QWidget *window, QAbstractItemView *tree,
     : QObject(window)
     , m_window(window)
     , m_tree(tree)
+    , m_viewport(tree->viewport())
     , m_path(std::move(path))
     , m_rebuild(std::move(rebuild))
 {
     window->installEventFilter(this);
     tree->installEventFilter(this);
-    tree->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void CatalogueWatch::changedHere(const Class_myDB::ChangeStamps &change)
@@ -33,10 +34,11 @@ bool CatalogueWatch::refreshIfChanged()
 
 bool CatalogueWatch::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only pointers are compared: a watched object may be in its destructor.
     if (watched == m_window && event->type() == QEvent::WindowActivate)
         refreshIfChanged();
     else if ((watched == m_tree && event->type() == QEvent::KeyPress)
-        || (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress))
+        || (watched == m_viewport && event->type() == QEvent::MouseButtonPress))
         return refreshIfChanged();
     return QObject::eventFilter(watched, event);
 }

@@ -35,6 +35,9 @@ protected:
 private:
     QWidget *m_window;
     QAbstractItemView *m_tree;
+    // Kept from the start: while the tree is destroyed its events still arrive here, and
+    // asking the half-destroyed tree for its viewport then is undefined.
+    QWidget *m_viewport;
     std::function<QString()> m_path;
     std::function<void()> m_rebuild;
     FileIO::FileStamp m_built;
