@@ -39,6 +39,13 @@ const char *const FormatCaptions[] = { "Tellico", "GCstar", "Ant Movie Catalog",
 
 } // namespace
 
+// The file box loses its focus while the window's children are destroyed and then reports
+// editingFinished; by then this window is gone, so its handler is cut off first.
+Form_Import::~Form_Import()
+{
+    m_file->disconnect(this);
+}
+
 Form_Import::Form_Import(AppState &state, Class_myDB &db, const Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_state(state)

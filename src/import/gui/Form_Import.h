@@ -28,6 +28,7 @@ class Form_Import : public QWidget
 public:
     Form_Import(
         AppState &state, Class_myDB &db, const Services &services, QWidget *parent = nullptr);
+    ~Form_Import() override;
 
     // Reads `path` (the file box is set to it) and shows the preview; a file that cannot be
     // read is reported and nothing can be imported.
