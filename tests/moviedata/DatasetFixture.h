@@ -7,18 +7,27 @@
 
 #include <zlib.h>
 
-// The hand-written dataset files of tests/fixtures/moviedata/dataset, gzip-compressed into a
-// folder as a user downloads them.
+// The invented dataset rows of tests/fixtures/moviedata/invented ("title_basics.fixture" holds
+// the rows of "title.basics.tsv"), gzip-compressed into a folder under the names a user's
+// downloaded files have.
 namespace DatasetFixture {
 
 inline QString sourceFolder()
 {
-    return QStringLiteral(REELDEX_FIXTURES "/moviedata/dataset");
+    return QStringLiteral(REELDEX_FIXTURES "/moviedata/invented");
 }
 
+// "title.basics.tsv" -> "title_basics.fixture"
+inline QString fixtureName(QString datasetFile)
+{
+    datasetFile.chop(4); // ".tsv"
+    return datasetFile.replace(u'.', u'_') + QStringLiteral(".fixture");
+}
+
+// The rows of a dataset file, named as the dataset names it ("title.basics.tsv").
 inline QByteArray plain(const QString &file)
 {
-    QFile f(sourceFolder() + u'/' + file);
+    QFile f(sourceFolder() + u'/' + fixtureName(file));
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(file));
     return f.readAll();
@@ -36,9 +45,11 @@ inline bool writeGzip(const QString &path, const QByteArray &data)
 // Writes every fixture file into `folder` as NAME.tsv.gz.
 inline void writeAll(const QString &folder)
 {
-    const QStringList files
-        = QDir(sourceFolder()).entryList({ QStringLiteral("*.tsv") }, QDir::Files);
-    for (const QString &file : files) {
+    const QStringList fixtures
+        = QDir(sourceFolder()).entryList({ QStringLiteral("*.fixture") }, QDir::Files);
+    for (QString file : fixtures) {
+        file.chop(8); // ".fixture"
+        file = file.replace(u'_', u'.') + QStringLiteral(".tsv");
         if (!writeGzip(folder + u'/' + file + QStringLiteral(".gz"), plain(file)))
             qFatal("cannot write %s", qPrintable(file));
     }
