@@ -93,6 +93,8 @@ private:
     // False when the build was cancelled.
     bool tick(const DatasetFile &file);
     bool checkColumns(const DatasetFile &file, qsizetype expected);
+    template <typename Row> Status eachRow(DatasetFile &file, qsizetype columns, Row &&row);
+    qint64 rowId(const DatasetFile &file, QByteArrayView field, const char prefix[2]);
     void skip(const DatasetFile &file, const QString &why);
     bool kept(qint64 id) const
     {
@@ -157,6 +159,36 @@ bool Builder::checkColumns(const DatasetFile &file, qsizetype expected)
     return false;
 }
 
+Status cancelled();
+
+// Reads every row of an opened file: counts it (and stops on Cancel) through tick, skips a row
+// of another column count, and hands the others to `row`, whose failure ends the read.
+template <typename Row> Status Builder::eachRow(DatasetFile &file, qsizetype columns, Row &&row)
+{
+    while (file.next()) {
+        if (!tick(file))
+            return cancelled();
+        if (!checkColumns(file, columns))
+            continue;
+        if (Status s = row(file.fields()); !s)
+            return s;
+    }
+    m_doneBytes += file.compressedSize();
+    return file.error().isEmpty() ? Status::success() : Status::failure(file.error());
+}
+
+// The number of a row's id ("tt0000001" gives 1); -1, the line counted as skipped, when the
+// field is no id of that kind.
+qint64 Builder::rowId(const DatasetFile &file, QByteArrayView field, const char prefix[2])
+{
+    const qint64 id = datasetId(field, prefix);
+    if (id < 0)
+        skip(file,
+            prefix[0] == 't' ? QStringLiteral("not a title id (line skipped)")
+                             : QStringLiteral("not a name id (line skipped)"));
+    return id;
+}
+
 Status cancelled()
 {
     return Status::failure(
@@ -170,23 +202,15 @@ Status Builder::readRatings()
         = openFile(file, DatasetNames::TitleRatings, { "tconst", "averageRating", "numVotes" });
         !s)
         return s;
-    while (file.next()) {
-        if (!tick(file))
-            return cancelled();
-        if (!checkColumns(file, 3))
-            continue;
-        const Fields &f = file.fields();
-        const qint64 id = datasetId(f[0], "tt");
-        if (id < 0) {
-            skip(file, QStringLiteral("not a title id (line skipped)"));
-            continue;
-        }
+    return eachRow(file, 3, [&](const Fields &f) {
+        const qint64 id = rowId(file, f[0], "tt");
+        if (id < 0)
+            return Status::success();
         Rating &r = m_ratings[id];
         r.votes = std::max<qint64>(0, number(f[2]));
         r.value = DatasetFile::isNone(f[1]) ? QByteArray() : f[1].toByteArray();
-    }
-    m_doneBytes += file.compressedSize();
-    return file.error().isEmpty() ? Status::success() : Status::failure(file.error());
+        return Status::success();
+    });
 }
 
 void Builder::keyOf(
@@ -222,20 +246,13 @@ Status Builder::readBasics(SqliteDb &db)
     if (!insert.ok() || !words.ok() || !key.ok())
         return Status::failure(db.error());
     QSet<qint64> seen;
-    while (file.next()) {
-        if (!tick(file))
-            return cancelled();
-        if (!checkColumns(file, 9))
-            continue;
-        const Fields &f = file.fields();
-        const qint64 id = datasetId(f[0], "tt");
-        if (id < 0) {
-            skip(file, QStringLiteral("not a title id (line skipped)"));
-            continue;
-        }
+    const Status read = eachRow(file, 9, [&](const Fields &f) {
+        const qint64 id = rowId(file, f[0], "tt");
+        if (id < 0)
+            return Status::success();
         // Episodes of series are left out: a collection holds films and whole series.
         if (f[1] == "tvEpisode")
-            continue;
+            return Status::success();
         if (id >= qint64(m_titles.size()))
             m_titles.resize(size_t(id + 1) * 5 / 4, false);
         m_titles[size_t(id)] = true;
@@ -280,10 +297,10 @@ Status Builder::readBasics(SqliteDb &db)
         words.step();
         words.reset();
         ++report.titles;
-    }
-    m_doneBytes += file.compressedSize();
+        return Status::success();
+    });
     m_ratings.clear();
-    return file.error().isEmpty() ? Status::success() : Status::failure(file.error());
+    return read;
 }
 
 Status Builder::readAkas(SqliteDb &db)
@@ -315,19 +332,12 @@ Status Builder::readAkas(SqliteDb &db)
         }
         extra.clear();
     };
-    while (file.next()) {
-        if (!tick(file))
-            return cancelled();
-        if (!checkColumns(file, 8))
-            continue;
-        const Fields &f = file.fields();
-        const qint64 id = datasetId(f[0], "tt");
-        if (id < 0) {
-            skip(file, QStringLiteral("not a title id (line skipped)"));
-            continue;
-        }
+    const Status read = eachRow(file, 8, [&](const Fields &f) {
+        const qint64 id = rowId(file, f[0], "tt");
+        if (id < 0)
+            return Status::success();
         if (!kept(id) || DatasetFile::isNone(f[2]))
-            continue;
+            return Status::success();
         if (id != current) {
             flush();
             current = id;
@@ -340,13 +350,13 @@ Status Builder::readAkas(SqliteDb &db)
         }
         const QByteArray folded = FoldForSearch(f[2].data(), f[2].size());
         if (folded.isEmpty() || seen.contains(SearchKey(folded)))
-            continue;
+            return Status::success();
         keyOf(key, seen, id, folded);
         extra += (extra.isEmpty() ? "" : " ") + folded;
-    }
+        return Status::success();
+    });
     flush();
-    m_doneBytes += file.compressedSize();
-    return file.error().isEmpty() ? Status::success() : Status::failure(file.error());
+    return read;
 }
 
 Status Builder::readCrew(SqliteDb &db)
@@ -358,26 +368,18 @@ Status Builder::readCrew(SqliteDb &db)
     SqliteStatement insert(db, "INSERT OR REPLACE INTO directors(id, people) VALUES(?1, ?2)");
     if (!insert.ok())
         return Status::failure(db.error());
-    while (file.next()) {
-        if (!tick(file))
-            return cancelled();
-        if (!checkColumns(file, 3))
-            continue;
-        const Fields &f = file.fields();
-        const qint64 id = datasetId(f[0], "tt");
-        if (id < 0) {
-            skip(file, QStringLiteral("not a title id (line skipped)"));
-            continue;
-        }
+    return eachRow(file, 3, [&](const Fields &f) {
+        const qint64 id = rowId(file, f[0], "tt");
+        if (id < 0)
+            return Status::success();
         if (!kept(id) || DatasetFile::isNone(f[1]))
-            continue;
+            return Status::success();
         insert.bind(1, id);
         insert.bind(2, f[1].data(), int(f[1].size()));
         insert.step();
         insert.reset();
-    }
-    m_doneBytes += file.compressedSize();
-    return file.error().isEmpty() ? Status::success() : Status::failure(file.error());
+        return Status::success();
+    });
 }
 
 Status Builder::readPrincipals(SqliteDb &db)
@@ -392,24 +394,19 @@ Status Builder::readPrincipals(SqliteDb &db)
         " VALUES(?1, ?2, ?3, ?4, ?5)");
     if (!insert.ok())
         return Status::failure(db.error());
-    while (file.next()) {
-        if (!tick(file))
-            return cancelled();
-        if (!checkColumns(file, 6))
-            continue;
-        const Fields &f = file.fields();
+    return eachRow(file, 6, [&](const Fields &f) {
         const int category = CreditCategory(f[3]);
         if (category == 0)
-            continue; // only the cast and the directors are used
+            return Status::success(); // only the cast and the directors are used
         const qint64 title = datasetId(f[0], "tt");
         const qint64 person = datasetId(f[2], "nm");
         const qint64 ordering = number(f[1]);
         if (title < 0 || person < 0 || ordering < 0) {
             skip(file, QStringLiteral("not a title id, ordering and name id (line skipped)"));
-            continue;
+            return Status::success();
         }
         if (!kept(title))
-            continue;
+            return Status::success();
         insert.bind(1, title);
         insert.bind(2, ordering);
         insert.bind(3, person);
@@ -418,9 +415,8 @@ Status Builder::readPrincipals(SqliteDb &db)
         insert.step();
         insert.reset();
         ++report.castRows;
-    }
-    m_doneBytes += file.compressedSize();
-    return file.error().isEmpty() ? Status::success() : Status::failure(file.error());
+        return Status::success();
+    });
 }
 
 Status Builder::readNames(SqliteDb &db)
@@ -438,17 +434,10 @@ Status Builder::readNames(SqliteDb &db)
     if (!insert.ok() || !words.ok() || !key.ok())
         return Status::failure(db.error());
     qint64 last = -1;
-    while (file.next()) {
-        if (!tick(file))
-            return cancelled();
-        if (!checkColumns(file, 6))
-            continue;
-        const Fields &f = file.fields();
-        const qint64 id = datasetId(f[0], "nm");
-        if (id < 0) {
-            skip(file, QStringLiteral("not a name id (line skipped)"));
-            continue;
-        }
+    return eachRow(file, 6, [&](const Fields &f) {
+        const qint64 id = rowId(file, f[0], "nm");
+        if (id < 0)
+            return Status::success();
         insert.bind(1, id);
         bindText(insert, 2, f[1]);
         bindNumber(insert, 3, f[2]);
@@ -470,9 +459,8 @@ Status Builder::readNames(SqliteDb &db)
             last = id;
         }
         ++report.people;
-    }
-    m_doneBytes += file.compressedSize();
-    return file.error().isEmpty() ? Status::success() : Status::failure(file.error());
+        return Status::success();
+    });
 }
 
 Status Builder::finish(SqliteDb &db)
