@@ -3,9 +3,16 @@
 #include "moviedata/MovieIndex.h"
 #include "shell/AppState.h"
 
+#include <QFileInfo>
+
 bool LocalIndexChosen(const AppState &state)
 {
     return state.MovieDataSource == QLatin1StringView(LocalIndexSource);
+}
+
+bool LocalIndexBuilt(const AppState &state)
+{
+    return !state.MovieIndexPath.isEmpty() && QFileInfo(state.MovieIndexPath).isFile();
 }
 
 Result<std::shared_ptr<MovieDataSource>> OpenChosenSource(const AppState &state)

@@ -17,6 +17,9 @@ inline constexpr auto DatasetCreditLine
 // True when the settings choose the local index.
 bool LocalIndexChosen(const AppState &state);
 
+// True when a movie index file has been built at the index path of the settings.
+bool LocalIndexBuilt(const AppState &state);
+
 // The source the settings choose instead of the movie site, opened: the local movie index.
 // Null when the site is chosen. An index that is chosen but missing or broken gives an error
 // naming its file.

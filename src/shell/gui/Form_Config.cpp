@@ -184,8 +184,7 @@ Form_Config::Form_Config(
 
 void Form_Config::updateSourceControls()
 {
-    const bool built
-        = !m_state.MovieIndexPath.isEmpty() && QFileInfo(m_state.MovieIndexPath).isFile();
+    const bool built = LocalIndexBuilt(m_state);
     // "Local index" can be chosen once an index has been built.
     if (auto *model = qobject_cast<QStandardItemModel *>(m_source->model())) {
         if (QStandardItem *item = model->item(1))
@@ -240,8 +239,7 @@ void Form_Config::fill()
     m_cd1->setText(m_state.PrimaryCDDrive);
     m_cd2->setText(m_state.SecondaryCDDrive);
     m_site->setText(m_state.MovieSite);
-    const bool built
-        = !m_state.MovieIndexPath.isEmpty() && QFileInfo(m_state.MovieIndexPath).isFile();
+    const bool built = LocalIndexBuilt(m_state);
     m_source->setCurrentIndex(LocalIndexChosen(m_state) && built ? 1 : 0);
     updateSourceControls();
 }
