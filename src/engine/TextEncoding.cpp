@@ -1,0 +1,62 @@
+#include "engine/TextEncoding.h"
+
+#include "engine/CodePage.h"
+
+
+namespace TextEncoding {
+
+Encoding of(QByteArrayView fileBytes)
+{
+    return fileBytes.startsWith(Utf8Mark) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+QByteArrayView body(QByteArrayView fileBytes)
+{
+    return of(fileBytes) == Encoding::Utf8 ? fileBytes.sliced(Utf8Mark.size()) : fileBytes;
+}
+
+QString decode(QByteArrayView bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Windows1252)
+        return CodePage::toUnicode(bytes);
+    // QString::fromUtf8 replaces each invalid sequence with U+FFFD and never fails.
+    return QString::fromUtf8(bytes);
+}
+
+bool encode(QStringView text, Encoding encoding, QByteArray &out)
+{
+    if (encoding == Encoding::Windows1252)
+        return CodePage::fromUnicodeExact(text, out);
+    out = text.toUtf8();
+    return true;
+}
+
+QByteArray encode(QStringView text, Encoding encoding)
+{
+    QByteArray out;
+    encode(text, encoding, out);
+    return out;
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    return bytes.isValidUtf8();
+}
+
+QString outsideCodePage(QStringView text)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (CodePage::byteFor(ch.unicode()) >= 0)
+            continue;
+        QStringView one = text.sliced(i, 1);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            one = text.sliced(i++, 2);
+        if (!found.contains(one))
+            found += one;
+    }
+    return found;
+}
+
+} // namespace TextEncoding
