@@ -92,9 +92,16 @@ void ProgramEndTest::closingTheMainWindowEndsTheProgram()
     if (busy == u"query") {
         main.findChild<QLineEdit *>(QStringLiteral("Text_Movie_Title"))
             ->setText(QStringLiteral("Endless"));
-        QTimer::singleShot(0, &main, [&] {
-            // Closes the main window once the query waits, from within its wait.
-            QTimer::singleShot(200, &main, closeMain);
+        // Closes the main window from within the query's wait, once the site has the request.
+        auto *closeWhenAsked = new QTimer(&main);
+        QObject::connect(closeWhenAsked, &QTimer::timeout, &main, [&, closeWhenAsked] {
+            if (server.requests.isEmpty())
+                return;
+            closeWhenAsked->stop();
+            closeMain();
+        });
+        QTimer::singleShot(0, &main, [&, closeWhenAsked] {
+            closeWhenAsked->start(20);
             main.findChild<QAbstractButton *>(QStringLiteral("Command_QueryIMDb"))->click();
         });
     } else if (busy == u"export") {

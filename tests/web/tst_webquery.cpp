@@ -289,7 +289,8 @@ void TestWebQuery::failedQuery_data()
     // make the test run past its limit if they did.
     QTest::newRow("stalled page") << QString() << 1 << stall << timedOut;
     QTest::newRow("slow page") << QString() << 1 << slow << timedOut;
-    QTest::newRow("endless headers") << QString() << 1 << headers << timedOut;
+    QTest::newRow("endless headers") << QString() << 120 << headers
+                                     << u"The site 127.0.0.1 sent more than 256 KiB of headers."_s;
     QTest::newRow("error status")
         << QString() << 120 << error
         << u"The site 127.0.0.1 refused the request (HTTP 500 Fixture)."_s;
@@ -339,15 +340,10 @@ void TestWebQuery::failedQuery()
     QVERIFY(!other.isBusy());
 
     QTRY_COMPARE(m_client->transfersAlive(), 0);
-    // Qt 6.4 reads a header block in one loop of its HTTP thread that ends only when the
-    // server pauses, so the abort of such a transfer is never seen there.
-    const char *const headersKnown = "Qt's HTTP thread never sees the abort of endless headers";
-    QEXPECT_FAIL("endless headers", headersKnown, Continue);
     QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 2000);
     const qint64 sent = m_server->bytesSent;
     QTest::qWait(200);
-    if (qstrcmp(QTest::currentDataTag(), "endless headers") != 0)
-        QCOMPARE(m_server->bytesSent, sent);
+    QCOMPARE(m_server->bytesSent, sent);
     // The cap holds while the page is read: the client stops taking it soon after 64 MiB.
     QVERIFY2(sent < NetworkWebClient::maxPageBytes + (16 << 20), qPrintable(QString::number(sent)));
 

@@ -2,25 +2,27 @@
 
 #include "web/WebClient.h"
 
-#include <QByteArray>
-#include <QPointer>
+#include <memory>
+#include <vector>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
-// The web client on QtNetwork: follows redirects (not from https to http), treats an HTTP
-// error status like a refused connection, decodes the page by its character set and hands it
-// back in normal form. The page is taken from the transfer as it arrives, so a page larger
-// than maxPageBytes fails as soon as it passes the cap (or at once when its announced length
-// does) instead of filling the memory. An answer without a page (such as an empty HTTP 202)
-// fails too. Every load that fails or is stopped has its transfer aborted and freed.
+// The web client on libcurl. Each load runs on a thread of its own, so a slow or hostile site
+// never holds up the windows, and stop() ends it at once: the transfer is woken, aborted and
+// its connection closed, however far it got (connecting, reading headers, reading the page).
+// It follows redirects (not from https to http), treats an HTTP error status like a refused
+// connection, decodes the page by its character set and hands it back in normal form.
+// The page is checked while it arrives: one larger than maxPageBytes fails as soon as it
+// passes the cap (or at once when its announced length does), and a header block larger than
+// maxHeaderBytes fails as soon as it passes that, instead of filling the memory. An answer
+// without a page (such as an empty HTTP 202) fails too.
 class NetworkWebClient final : public WebClient
 {
     Q_OBJECT
 public:
     static constexpr qint64 maxPageBytes = 64 * 1024 * 1024;
+    static constexpr qint64 maxHeaderBytes = 256 * 1024;
 
     explicit NetworkWebClient(QObject *parent = nullptr);
+    // Stops every load and waits for their threads, which end within moments of being told.
     ~NetworkWebClient() override;
 
     void Navigate(const QUrl &address) override;
@@ -30,23 +32,20 @@ public:
     QUrl address() const override { return m_address; }
     QString failure() const override { return m_failure; }
 
-    // Transfers not yet freed (for tests: none is left once a load has ended).
-    int transfersAlive() const;
+    // Transfers whose thread has not ended and been joined yet (for tests: none is left
+    // once a load has ended and the events have run).
+    int transfersAlive() const { return int(m_transfers.size()); }
+
+    struct Transfer; // a load and its thread, shared with that thread
 
 private:
-    void onMetaData(QNetworkReply *reply);
-    void onReadyRead(QNetworkReply *reply);
-    void onFinished(QNetworkReply *reply);
-    // Aborts and frees the transfer under way and reports the load as failed.
-    void fail(const QString &reason);
-    void dropReply();
+    void onTransferEnded(const std::shared_ptr<Transfer> &transfer);
     void setState(State state);
 
-    QNetworkAccessManager *m_manager;
-    QPointer<QNetworkReply> m_reply;
+    std::shared_ptr<Transfer> m_current;
+    std::vector<std::shared_ptr<Transfer>> m_transfers;
     State m_state = State::Idle;
     QUrl m_address;
-    QByteArray m_body; // the page received so far
     QString m_document;
     QString m_failure;
 };
