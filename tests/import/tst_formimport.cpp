@@ -123,6 +123,39 @@ private slots:
             u" Imported 1 movie, replaced 1, skipped 0"_s);
     }
 
+    // A separator chosen by hand reads the file again with it; choosing the guessed one back
+    // gives the guessed columns again.
+    void separatorChosenByHand()
+    {
+        Program p;
+        p.dir.write(u"in.csv"_s, "Title,Media;Shelf\nOld,DVD;A1\n");
+        Form_Import *window = p.openWindow(p.dir.path(u"in.csv"_s));
+        QVERIFY(window);
+        auto *separator = window->findChild<QComboBox *>(u"Combo_Separator"_s);
+        auto *mapping = window->findChild<QTableWidget *>(u"Table_Mapping"_s);
+        QCOMPARE(separator->currentText(), u"Comma"_s);
+        QCOMPARE(column(mapping, 0), QStringList({ u"Title"_s, u"Media;Shelf"_s }));
+        separator->setCurrentText(u"Semicolon"_s);
+        QCOMPARE(column(mapping, 0), QStringList({ u"Title,Media"_s, u"Shelf"_s }));
+        separator->setCurrentText(u"Comma"_s);
+        QCOMPARE(column(mapping, 0), QStringList({ u"Title"_s, u"Media;Shelf"_s }));
+        QCOMPARE(column(window->findChild<QTableWidget *>(u"Table_Preview"_s), 1),
+            QStringList { u"Old"_s });
+    }
+
+    // The window as a user sees it, for a look at its layout (REELDEX_RENDER_DIR).
+    void renderWindow()
+    {
+        const QString out = qEnvironmentVariable("REELDEX_RENDER_DIR");
+        if (out.isEmpty())
+            QSKIP("REELDEX_RENDER_DIR not set");
+        Program p;
+        p.dir.write(u"in.csv"_s, "Title;Media;Year;Shelf\nOld;DVD;1999;A1\nNew;VHS;2004;B2\n");
+        Form_Import *window = p.openWindow(p.dir.path(u"in.csv"_s));
+        QVERIFY(window);
+        window->grab().save(out + u"/Form_Import.png"_s);
+    }
+
     // A bad file is reported in the window; nothing can be imported and the catalogue stays.
     void badFileRefused()
     {
