@@ -1,5 +1,7 @@
 #include "BenchData.h"
 
+#include "engine/CodePage.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -63,6 +65,53 @@ QByteArray movieCatalogue(int count, quint32 seed)
         line += "|||||"; // DivX fields
         line += rng.bounded(10) == 0 ? '|' + words(rng, 2, 2) + "|1 May 2005" : QByteArray("||");
         out += line + "\r\n";
+    }
+    return out;
+}
+
+QByteArray movieCatalogueUtf8(int count, quint32 seed)
+{
+    // Each ASCII letter of a title stands for a letter of the record's script.
+    static const QString cyrillic = QStringLiteral("абвгдежзийклмнопрстуфхцчшщ");
+    static const QString greek = QStringLiteral("αβγδεζηθικλμνξοπρστυφχψωάέ");
+    static const QString latin = QStringLiteral("àbçdéfghïjklmñöpqrštüvwxÿž");
+    const QByteArray source = movieCatalogue(count, seed);
+    QByteArray out("\xEF\xBB\xBF");
+    out.reserve(source.size() * 3 / 2);
+    qsizetype pos = 0;
+    int record = 0;
+    while (pos < source.size()) {
+        const qsizetype end = source.indexOf("\r\n", pos);
+        const QByteArrayView line = QByteArrayView(source).sliced(pos, end - pos);
+        const qsizetype titleStart = line.indexOf('|') + 1;
+        const qsizetype titleEnd = line.indexOf('|', titleStart);
+        QString title = CodePage::toUnicode(line.sliced(titleStart, titleEnd - titleStart));
+        for (QChar &c : title) {
+            const char16_t letter = c.toLower().unicode();
+            if (letter < u'a' || letter > u'z')
+                continue;
+            const int k = letter - u'a';
+            switch (record % 4) {
+            case 0:
+                c = latin[k];
+                break;
+            case 1:
+                c = cyrillic[k];
+                break;
+            case 2:
+                c = greek[k];
+                break;
+            default:
+                c = QChar(char16_t(0x4E00 + k * 37));
+                break;
+            }
+        }
+        out += line.first(titleStart);
+        out += title.toUtf8();
+        out += CodePage::toUnicode(line.sliced(titleEnd)).toUtf8();
+        out += "\r\n";
+        pos = end + 2;
+        ++record;
     }
     return out;
 }

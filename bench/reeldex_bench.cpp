@@ -7,6 +7,7 @@
 #include "engine/Class_myDB.h"
 #include "engine/CodePage.h"
 #include "engine/FileIO.h"
+#include "engine/TextEncoding.h"
 #include "export/ExportRun.h"
 #include "import/ImportRun.h"
 #include "platform/CoreServices.h"
@@ -207,6 +208,7 @@ int generate(const QString &dir, int movies, int people)
 {
     QDir().mkpath(dir);
     writeBytes(dir + QStringLiteral("/movies.db"), BenchData::movieCatalogue(movies, 1));
+    writeBytes(dir + QStringLiteral("/movies-utf8.db"), BenchData::movieCatalogueUtf8(movies, 1));
     writeBytes(dir + QStringLiteral("/people.db"), BenchData::peopleCatalogue(people, 2));
     return 0;
 }
@@ -285,6 +287,12 @@ int run(const QString &dir, int runs, const QString &only)
     writeBytes(db, catalogue);
     const QList<QByteArrayView> lines = FileIO::splitLines(catalogue);
     const qsizetype records = lines.size();
+    // The same movies in a UTF-8 catalogue, titles in several scripts: its rows are judged
+    // against the Windows-1252 rows.
+    const QString dbUtf8 = dir + QStringLiteral("/work/Movie_Data_utf8.db");
+    const QByteArray catalogueUtf8 = readBytes(dir + QStringLiteral("/movies-utf8.db"));
+    writeBytes(dbUtf8, catalogueUtf8);
+    const QList<QByteArrayView> linesUtf8 = FileIO::splitLines(TextEncoding::body(catalogueUtf8));
     out << "catalogue: " << records << " records, " << catalogue.size() / 1024 << " KiB; people: "
         << FileIO::splitLines(readBytes(dir + QStringLiteral("/people.db"))).size()
         << " records\n\n";
@@ -311,6 +319,13 @@ int run(const QString &dir, int runs, const QString &only)
                     QString::fromLatin1(CodePage::fromUnicode(lastKey)), db });
         });
         report({ QStringLiteral("Search, last record"), search, grep, 2 });
+        const QStringList last = QString::fromUtf8(linesUtf8.last()).split(u'|');
+        const QString lastKeyUtf8 = last.value(0) + u'|' + last.value(1);
+        const double searchUtf8 = timeIt(runs, [&] {
+            if (!engine.Search(dbUtf8, lastKeyUtf8, key).value())
+                qFatal("last record of the UTF-8 catalogue not found");
+        });
+        report({ QStringLiteral("Search, last record, UTF-8"), searchUtf8, search, 1.2 });
     }
 
     // Add replacing a middle record, Delete of one; baseline copies the file there and back.
@@ -360,11 +375,26 @@ int run(const QString &dir, int runs, const QString &only)
         qFatal("list building listed %lld of %lld", qlonglong(listed), qlonglong(records));
     if (wanted("list")) {
         report({ QStringLiteral("List building, no filter"), listAll, cut, 2 });
+        AppState utf8 = state;
+        utf8.MovieCataloguePath = dbUtf8;
+        const double listAllUtf8
+            = timeIt(runs, [&] { listed = RefreshMovieTree(engine, utf8).value().size(); });
+        if (listed != records)
+            qFatal(
+                "UTF-8 list building listed %lld of %lld", qlonglong(listed), qlonglong(records));
+        report({ QStringLiteral("List building, no filter, UTF-8"), listAllUtf8, listAll, 1.2 });
         state.MovieFilterText = QStringLiteral("night");
         state.MovieFilterField = 1;
         const double listTitle
             = timeIt(runs, [&] { listed = RefreshMovieTree(engine, state).value().size(); });
         report({ QStringLiteral("List building, title filter"), listTitle, cut, 2 });
+        // Every title is decoded and compared in either encoding.
+        utf8.MovieFilterText = QStringLiteral("night");
+        utf8.MovieFilterField = 1;
+        const double listTitleUtf8
+            = timeIt(runs, [&] { listed = RefreshMovieTree(engine, utf8).value().size(); });
+        report({ QStringLiteral("List building, title filter, UTF-8"), listTitleUtf8, listTitle,
+            1.2 });
     }
 
     // XML export of every movie, sort included.
@@ -497,6 +527,17 @@ int run(const QString &dir, int runs, const QString &only)
             qFatal("start-up listed %d of %lld movies", fullStart.rows, qlonglong(records));
         report({ QStringLiteral("Start-up to a filled tree"), fullStart.ms, emptyStart.ms + listAll,
             2 });
+        const QString fullUtf8 = dir + QStringLiteral("/startup-utf8/");
+        QDir(fullUtf8).removeRecursively();
+        QDir().mkpath(fullUtf8);
+        writeBytes(fullUtf8 + QStringLiteral("Movie_Data.db"), catalogueUtf8);
+        writeBytes(fullUtf8 + QStringLiteral("Cast_Data.db"),
+            readBytes(dir + QStringLiteral("/people.db")));
+        const StartupFigures utf8Start = measureStartup(fullUtf8, startupRuns);
+        if (utf8Start.rows != records)
+            qFatal("UTF-8 start-up listed %d of %lld movies", utf8Start.rows, qlonglong(records));
+        report({ QStringLiteral("Start-up to a filled tree, UTF-8"), utf8Start.ms, fullStart.ms,
+            1.2 });
         const double catalogueMb = double(catalogue.size()) / (1024 * 1024);
         Row memory { QStringLiteral("Peak memory of that start-up"), fullStart.peakKb / 1024,
             3 * catalogueMb + emptyStart.peakKb / 1024, 1, QStringLiteral("MB") };

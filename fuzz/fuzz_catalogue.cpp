@@ -1,11 +1,14 @@
 // The catalogue reader: a catalogue file of any content is listed as the movie tree and the
-// name list, searched, exported, and its records split.
+// name list, searched, exported, and its records split; a record added to it leaves every
+// other line as it was. Each input is tried in both encodings: as it is, and with the UTF-8
+// mark added (or taken away when it has one).
 #include "FuzzInput.h"
 
 #include "catalogue/ListBuilding.h"
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
 #include "engine/FileIO.h"
+#include "engine/TextEncoding.h"
 #include "export/ExportRun.h"
 #include "people/PersonRecord.h"
 #include "shell/AppState.h"
@@ -16,15 +19,16 @@
 #include <algorithm>
 #include <unistd.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+void tryCatalogue(const QByteArray &content)
 {
     static const QString path = QDir::tempPath() + QStringLiteral("/fuzz_catalogue_")
         + QString::number(::getpid()) + QStringLiteral(".db");
-    const QByteArray content = Fuzz::bytes(data, size);
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
+            return;
         file.write(content);
     }
 
@@ -71,10 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     auto snapshot = CatalogueSnapshot::load(path);
     Fuzz::check(snapshot.ok(), "the snapshot failed", snapshot.error());
+    const TextEncoding::Encoding encoding = TextEncoding::of(content);
+    const QByteArrayView body = TextEncoding::body(content);
     qsizetype lines = 0;
-    FileIO::forEachLine(content, [&](QByteArrayView line) {
+    QByteArray copied = encoding == TextEncoding::Encoding::Utf8
+        ? TextEncoding::Utf8Mark.toByteArray()
+        : QByteArray();
+    QByteArray converted = TextEncoding::Utf8Mark.toByteArray();
+    FileIO::forEachLine(body, [&](QByteArrayView line) {
         ++lines;
-        const QString text = CodePage::toUnicode(line);
+        copied += line;
+        copied += "\r\n";
+        const QString text = TextEncoding::decode(line, encoding);
+        converted += text.toUtf8();
+        converted += "\r\n";
         const MovieFields movie = SplitMovieRecord(text);
         for (const QString &item : SplitCast(movie[MovieField::Cast]))
             (void)SplitCastItem(item);
@@ -84,7 +98,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)FilmListRows(person[PersonField::Films]);
         return lines < 2000;
     });
-    if (lines < 2000)
+    if (lines < 2000) {
         Fuzz::check(lines == snapshot->lineCount(), "the line counts differ");
+        // A record no line has is appended; every line is copied byte for byte.
+        const QString record = QStringLiteral("\u03A9DVD|Fuzz \u6771\u4EAC|added");
+        if (!snapshot->find(record, QStringLiteral("0,1"))) {
+            const Status added = db.Add(path, record, QStringLiteral("0,1"));
+            if (encoding == TextEncoding::Encoding::Windows1252) {
+                Fuzz::check(added.isUnstorable(), "a Windows-1252 catalogue took other characters");
+                auto unchanged = FileIO::readAll(path);
+                Fuzz::check(unchanged.ok() && unchanged.value() == content,
+                    "a refused record changed the catalogue");
+                // Converted, every line keeps its characters.
+                const Status stored
+                    = db.Add(path, record, QStringLiteral("0,1"), Class_myDB::Conversion::ToUtf8);
+                Fuzz::check(stored.ok(), "the conversion failed", stored.error());
+                auto written = FileIO::readAll(path);
+                Fuzz::check(written.ok() && written.value() == converted + record.toUtf8() + "\r\n",
+                    "the conversion changed a line");
+            } else {
+                Fuzz::check(added.ok(), "the add failed", added.error());
+                auto written = FileIO::readAll(path);
+                Fuzz::check(written.ok() && written.value() == copied + record.toUtf8() + "\r\n",
+                    "the add changed other lines");
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray content = Fuzz::bytes(data, size);
+    tryCatalogue(content);
+    if (TextEncoding::of(content) == TextEncoding::Encoding::Utf8)
+        tryCatalogue(TextEncoding::body(content).toByteArray());
+    else
+        tryCatalogue(TextEncoding::Utf8Mark.toByteArray() + content);
     return 0;
 }

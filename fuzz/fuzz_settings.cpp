@@ -1,30 +1,38 @@
-// The settings loader on any settings file.
+// The settings loader on any settings file, in either encoding (UTF-8 after its mark).
 #include "FuzzInput.h"
 
 #include "engine/FileIO.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+QStringList decodedLines(const QByteArray &file)
 {
+    const TextEncoding::Encoding encoding = TextEncoding::of(file);
     QStringList lines;
-    FileIO::forEachLine(Fuzz::bytes(data, size), [&](QByteArrayView line) {
-        lines.append(CodePage::toUnicode(line));
+    FileIO::forEachLine(TextEncoding::body(file), [&](QByteArrayView line) {
+        lines.append(TextEncoding::decode(line, encoding));
         return true;
     });
+    return lines;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray file = Fuzz::bytes(data, size);
+    const QStringList lines = decodedLines(file);
     AppState state;
     applySettingsLines(state, lines);
 
     // Whatever was read, the file written back has its fourteen lines, and reading it again
     // gives the same values.
-    const QByteArray saved = CodePage::fromUnicode(settingsText(state));
-    Fuzz::check(FileIO::splitLines(saved).size() == 14, "the settings file lost its shape",
-        settingsText(state));
-    QStringList again;
-    FileIO::forEachLine(saved, [&](QByteArrayView line) {
-        again.append(CodePage::toUnicode(line));
-        return true;
-    });
+    const QByteArray saved = settingsBytes(state, TextEncoding::of(file));
+    Fuzz::check(FileIO::splitLines(TextEncoding::body(saved)).size() == 14,
+        "the settings file lost its shape", settingsText(state));
+    const QStringList again = decodedLines(saved);
     AppState reread;
     applySettingsLines(reread, again);
     applySettingsLines(state, again);

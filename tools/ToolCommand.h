@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Result.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -33,3 +35,8 @@ QString takeOption(QStringList &args, const QString &name);
 bool takeFlag(QStringList &args, const QString &name);
 // Requires exactly `count` positional arguments left; throws UsageError otherwise.
 void expectPositional(const QStringList &args, int count, const char *what);
+
+// Reports the result of storing a record (a `holder`: "movie", "person") and gives the exit
+// code. A record the catalogue's code page cannot hold gets the message the program shows,
+// with the option that converts the catalogue.
+int reportStore(const Status &status, const QString &holder, ToolIo &io);

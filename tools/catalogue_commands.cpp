@@ -5,10 +5,10 @@
 #include "catalogue/ListBuilding.h"
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
-#include "engine/CodePage.h"
 #include "engine/FileIO.h"
 #include "engine/KeyMatcher.h"
 #include "engine/RecordRules.h"
+#include "engine/TextEncoding.h"
 #include "shell/AppState.h"
 
 #include <QJsonArray>
@@ -18,6 +18,12 @@
 #include <QTextStream>
 
 namespace {
+
+QString encodingName(TextEncoding::Encoding encoding)
+{
+    return encoding == TextEncoding::Encoding::Utf8 ? QStringLiteral("UTF-8")
+                                                    : QStringLiteral("Windows-1252");
+}
 
 // Applies the one filter option the movie tree knows: --support, --title or --lent.
 void applyTreeFilter(QStringList &args, AppState &state)
@@ -102,6 +108,7 @@ int showMovie(const QStringList &argsIn, ToolIo &io)
 int addMovie(const QStringList &argsIn, ToolIo &io)
 {
     QStringList args = argsIn;
+    const bool convert = takeFlag(args, QStringLiteral("--convert"));
     MovieFields texts;
     QStringList cast;
     for (qsizetype i = 0; i < args.size();) {
@@ -141,12 +148,9 @@ int addMovie(const QStringList &argsIn, ToolIo &io)
     }
     Class_myDB db;
     const Status status
-        = db.Add(args[0], AssembleMovieRecord(texts, cast), QString::fromLatin1(MovieKey));
-    if (!status) {
-        io.err << status.error() << '\n';
-        return 1;
-    }
-    return 0;
+        = db.Add(args[0], AssembleMovieRecord(texts, cast), QString::fromLatin1(MovieKey),
+            convert ? Class_myDB::Conversion::ToUtf8 : Class_myDB::Conversion::Refuse);
+    return reportStore(status, QStringLiteral("movie"), io);
 }
 
 int deleteMovie(const QStringList &argsIn, ToolIo &io)
@@ -176,25 +180,39 @@ int deleteMovie(const QStringList &argsIn, ToolIo &io)
 int checkCatalogue(const QStringList &argsIn, ToolIo &io)
 {
     QStringList args = argsIn;
+    const bool json = takeFlag(args, QStringLiteral("--json"));
     expectPositional(args, 1, "CATALOGUE");
-    int problems = 0;
     int lineNo = 0;
-    QSet<QByteArray> keys;
-    const Status read = FileIO::forEachFileLine(args[0], [&](QByteArrayView line) {
+    QSet<QString> keys;
+    FileIO::LineReader reader(args[0]);
+    const TextEncoding::Encoding encoding = reader.encoding();
+    QJsonArray problems;
+    QJsonArray invalidLines;
+    auto report = [&](const QString &problem) {
+        if (!json)
+            io.out << "line " << lineNo << ": " << problem << '\n';
+        problems.append(QJsonObject {
+            { QStringLiteral("line"), lineNo }, { QStringLiteral("problem"), problem } });
+    };
+    if (!json)
+        io.out << "encoding: " << encodingName(encoding) << '\n';
+    QByteArrayView line;
+    while (reader.next(line)) {
         ++lineNo;
-        const QStringList fields = CodePage::toUnicode(line).split(FieldSeparator);
-        if (fields.size() != MovieField::Count) {
-            io.out << "line " << lineNo << ": " << fields.size() << " fields instead of "
-                   << MovieField::Count << '\n';
-            ++problems;
+        if (encoding == TextEncoding::Encoding::Utf8 && !TextEncoding::isValidUtf8(line)) {
+            report(QStringLiteral("a byte sequence that is not valid UTF-8"));
+            invalidLines.append(lineNo);
         }
+        const QStringList fields = TextEncoding::decode(line, encoding).split(FieldSeparator);
+        if (fields.size() != MovieField::Count)
+            report(QStringLiteral("%1 fields instead of %2")
+                       .arg(fields.size())
+                       .arg(MovieField::Count));
         if (fields.size() >= 2) {
-            const QByteArray key = CodePage::fromUnicode(QString(fields[0] + u'|' + fields[1]));
-            if (keys.contains(key)) {
-                io.out << "line " << lineNo << ": the key " << fields[0] << "  " << fields[1]
-                       << " occurs twice\n";
-                ++problems;
-            }
+            const QString key = fields[0] + u'|' + fields[1];
+            if (keys.contains(key))
+                report(QStringLiteral("the key ") + fields[0] + QStringLiteral("  ") + fields[1]
+                    + QStringLiteral(" occurs twice"));
             keys.insert(key);
         }
         // Separators that only CleanField's replacements would have removed.
@@ -207,29 +225,31 @@ int checkCatalogue(const QStringList &argsIn, ToolIo &io)
                     || (!castField && (c == u'\\' || c == u'[' || c == u']')))
                     stray += c == u'\r' ? QStringLiteral("CR") : QString(c);
             }
-            if (!stray.isEmpty()) {
-                io.out << "line " << lineNo << ": stray separator " << stray << " in field "
-                       << (i < MovieField::Count ? MovieField::names()[size_t(i)]
-                                                 : QString::number(i))
-                       << '\n';
-                ++problems;
-            }
+            if (!stray.isEmpty())
+                report(QStringLiteral("stray separator ") + stray + QStringLiteral(" in field ")
+                    + (i < MovieField::Count ? MovieField::names()[size_t(i)]
+                                             : QString::number(i)));
         }
-        return true;
-    });
-    if (!read) {
-        io.err << read.error() << '\n';
+    }
+    if (!reader.error().isEmpty()) {
+        io.err << reader.error() << '\n';
         return 1;
     }
-    return problems ? 1 : 0;
+    if (json) {
+        const QJsonObject result { { QStringLiteral("encoding"), encodingName(encoding) },
+            { QStringLiteral("lines"), lineNo }, { QStringLiteral("problems"), problems },
+            { QStringLiteral("invalid_utf8_lines"), invalidLines } };
+        io.out << QJsonDocument(result).toJson(QJsonDocument::Indented);
+    }
+    return problems.isEmpty() ? 0 : 1;
 }
 
 const ToolCommand list(
     "list", "list CATALOGUE [--support TEXT | --title TEXT | --lent]", listMovies);
 const ToolCommand show("show", "show CATALOGUE SUPPORT TITLE [--json]", showMovie);
-const ToolCommand add(
-    "add", "add CATALOGUE --set FIELD=VALUE ... [--cast ACTOR[=CHARACTER] ...]", addMovie);
+const ToolCommand add("add",
+    "add CATALOGUE --set FIELD=VALUE ... [--cast ACTOR[=CHARACTER] ...] [--convert]", addMovie);
 const ToolCommand remove("delete", "delete CATALOGUE SUPPORT TITLE", deleteMovie);
-const ToolCommand check("check", "check CATALOGUE", checkCatalogue);
+const ToolCommand check("check", "check CATALOGUE [--json]", checkCatalogue);
 
 } // namespace

@@ -40,6 +40,7 @@ int runImport(const QStringList &arguments, ToolIo &io)
     if (!duplicates.isEmpty() && duplicates != u"skip" && duplicates != u"replace")
         throw UsageError { QStringLiteral("--duplicates takes skip or replace") };
     const bool dryRun = takeFlag(args, QStringLiteral("--dry-run"));
+    const bool convert = takeFlag(args, QStringLiteral("--convert"));
     expectPositional(args, 2, "CATALOGUE FILE");
     const QString catalogue = args[0];
     const QString file = args[1];
@@ -55,7 +56,10 @@ int runImport(const QStringList &arguments, ToolIo &io)
     }
     Class_myDB db;
     const auto report = StoreImport(db, catalogue, data.value(),
-        duplicates == u"replace" ? DuplicateChoice::Replace : DuplicateChoice::Skip, dryRun);
+        duplicates == u"replace" ? DuplicateChoice::Replace : DuplicateChoice::Skip, dryRun, {},
+        convert ? Class_myDB::Conversion::ToUtf8 : Class_myDB::Conversion::Refuse);
+    if (report.status().isUnstorable())
+        return reportStore(report.status(), QStringLiteral("collection"), io);
     if (!report) {
         io.err << QString(report.error()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                << '\n';
@@ -71,7 +75,7 @@ int runImport(const QStringList &arguments, ToolIo &io)
 
 const ToolCommand command("import",
     "import CATALOGUE FILE [--format tellico|gcstar|amc|csv] [--map COLUMN=FIELD ...] "
-    "[--separator ,|;|tab] [--duplicates skip|replace] [--dry-run]",
+    "[--separator ,|;|tab] [--duplicates skip|replace] [--dry-run] [--convert]",
     runImport);
 
 } // namespace

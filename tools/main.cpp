@@ -1,5 +1,7 @@
 #include "tools/ToolCommand.h"
 
+#include "engine/Class_myDB.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -61,6 +63,20 @@ void expectPositional(const QStringList &args, int count, const char *what)
         throw UsageError { QStringLiteral("expected ") + QString::fromLatin1(what) };
 }
 
+int reportStore(const Status &status, const QString &holder, ToolIo &io)
+{
+    if (status.isUnstorable()) {
+        io.err << unstorableMessage(holder, status)
+               << " Add --convert to convert the catalogue to UTF-8.\n";
+        return 1;
+    }
+    if (!status) {
+        io.err << status.error() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -73,7 +89,10 @@ int main(int argc, char **argv)
     }
     if (args.first() == u"--help" || args.first() == u"-h") {
         printUsage(out);
-        out << "Exit status: 0 done, 1 refused or not found, 2 usage error.\n";
+        out << "Catalogues are read in their own encoding: UTF-8 when they start with its mark,\n"
+               "Windows-1252 otherwise. add and people add refuse a character Windows-1252\n"
+               "cannot hold unless --convert is given, which rewrites the catalogue as UTF-8.\n"
+               "Exit status: 0 done, 1 refused or not found, 2 usage error.\n";
         return 0;
     }
     if (args.first() == u"--version") {

@@ -14,12 +14,44 @@
 
 namespace {
 
+// people add CATALOGUE NAME [--real-name X] [--birth-date X] [--birth-place X]
+//            [--film TITLE[=YEAR[=CHARACTER]] ...] [--convert]
+int addPerson(QStringList args, ToolIo &io)
+{
+    const bool convert = takeFlag(args, QStringLiteral("--convert"));
+    const QString realName = takeOption(args, QStringLiteral("--real-name"));
+    const QString birthDate = takeOption(args, QStringLiteral("--birth-date"));
+    const QString birthPlace = takeOption(args, QStringLiteral("--birth-place"));
+    QStringList films;
+    for (QString film = takeOption(args, QStringLiteral("--film")); !film.isNull();
+         film = takeOption(args, QStringLiteral("--film"))) {
+        const QStringList parts = film.split(u'=');
+        const QString title = parts.value(0);
+        if (trimSpaces(title).isEmpty())
+            throw UsageError { QStringLiteral("--film needs a title") };
+        films.append(EncodeFilmEntry(title, parts.value(1), parts.mid(2).join(u'=')));
+    }
+    expectPositional(args, 2, "CATALOGUE NAME");
+    if (trimSpaces(args[1]).isEmpty()) {
+        io.err << "Insert the name!\n";
+        return 1;
+    }
+    Class_myDB db;
+    const Status status
+        = db.Add(args[0], BuildPersonRecord(args[1], realName, birthDate, birthPlace, films),
+            QString::fromLatin1(PersonKey),
+            convert ? Class_myDB::Conversion::ToUtf8 : Class_myDB::Conversion::Refuse);
+    return reportStore(status, QStringLiteral("person"), io);
+}
+
 int people(const QStringList &argsIn, ToolIo &io)
 {
     QStringList args = argsIn;
     if (args.isEmpty())
-        throw UsageError { QStringLiteral("expected list or show") };
+        throw UsageError { QStringLiteral("expected list, show or add") };
     const QString verb = args.takeFirst();
+    if (verb == u"add")
+        return addPerson(args, io);
     if (verb == u"list") {
         expectPositional(args, 1, "CATALOGUE");
         AppState state;
@@ -39,7 +71,7 @@ int people(const QStringList &argsIn, ToolIo &io)
         return 0;
     }
     if (verb != u"show")
-        throw UsageError { QStringLiteral("expected list or show") };
+        throw UsageError { QStringLiteral("expected list, show or add") };
     const bool json = takeFlag(args, QStringLiteral("--json"));
     expectPositional(args, 2, "CATALOGUE NAME");
     Class_myDB db;
@@ -79,7 +111,10 @@ int people(const QStringList &argsIn, ToolIo &io)
     return 0;
 }
 
-const ToolCommand peopleCommand(
-    "people", "people list CATALOGUE | people show CATALOGUE NAME [--json]", people);
+const ToolCommand peopleCommand("people",
+    "people list CATALOGUE | people show CATALOGUE NAME [--json] | people add CATALOGUE NAME "
+    "[--real-name X] [--birth-date X] [--birth-place X] [--film TITLE[=YEAR[=CHARACTER]] ...] "
+    "[--convert]",
+    people);
 
 } // namespace

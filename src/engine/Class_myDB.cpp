@@ -14,12 +14,46 @@ namespace {
 const QString UpdatingStatus = QStringLiteral(" Please wait... updating db...");
 const QString RefreshingStatus = QStringLiteral(" Please wait... refreshing list...");
 
-QStringList splitFields(QByteArrayView line)
+using TextEncoding::Encoding;
+
+QStringList splitFields(QByteArrayView line, Encoding encoding)
 {
-    return CodePage::toUnicode(line).split(FieldSeparator);
+    return TextEncoding::decode(line, encoding).split(FieldSeparator);
+}
+
+// A Windows-1252 line as UTF-8: every byte is a character, so nothing is lost.
+QByteArray toUtf8Line(QByteArrayView line)
+{
+    return CodePage::toUnicode(line).toUtf8();
 }
 
 } // namespace
+
+QString unstorableCharacters(QStringView text)
+{
+    const QString found = TextEncoding::outsideCodePage(text);
+    QString listed;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (!listed.isEmpty())
+            listed += QStringLiteral(", ");
+        listed += found[i];
+        if (found[i].isHighSurrogate() && i + 1 < found.size())
+            listed += found[++i];
+    }
+    return listed;
+}
+
+QString unstorableMessage(const QString &holder, const Status &status)
+{
+    return QStringLiteral("This ") + holder
+        + QStringLiteral(" holds characters that the catalogue's code page cannot store (")
+        + status.unstorableCharacters() + QStringLiteral(").");
+}
+
+QString conversionQuestion(const QString &holder, const Status &status)
+{
+    return unstorableMessage(holder, status) + QStringLiteral(" Convert the catalogue to UTF-8?");
+}
 
 Result<CatalogueSnapshot> CatalogueSnapshot::load(const QString &path)
 {
@@ -28,20 +62,21 @@ Result<CatalogueSnapshot> CatalogueSnapshot::load(const QString &path)
         return Status::failure(data.error());
     CatalogueSnapshot snapshot;
     snapshot.m_bytes = std::move(data).value();
+    snapshot.m_encoding = TextEncoding::of(snapshot.m_bytes);
     return snapshot;
 }
 
 std::optional<QStringList> CatalogueSnapshot::find(
     const QString &searchText, const QString &key) const
 {
-    const KeyMatcher matcher(searchText, key);
+    const KeyMatcher matcher(searchText, key, m_encoding);
     if (!matcher.canMatch())
         return std::nullopt;
     std::optional<QStringList> found;
-    FileIO::forEachLine(m_bytes, [&](QByteArrayView line) {
+    FileIO::forEachLine(TextEncoding::body(m_bytes), [&](QByteArrayView line) {
         if (!matcher.matches(line))
             return true;
-        found = splitFields(line);
+        found = splitFields(line, m_encoding);
         return false;
     });
     return found;
@@ -50,7 +85,7 @@ std::optional<QStringList> CatalogueSnapshot::find(
 qsizetype CatalogueSnapshot::lineCount() const
 {
     qsizetype count = 0;
-    FileIO::forEachLine(m_bytes, [&](QByteArrayView) {
+    FileIO::forEachLine(TextEncoding::body(m_bytes), [&](QByteArrayView) {
         ++count;
         return true;
     });
@@ -90,18 +125,19 @@ QString Class_myDB::temporaryPath(const QString &dataDBFile)
     return Paths::companion(target ? target.value() : dataDBFile, QStringLiteral("tmp"));
 }
 
-Status Class_myDB::Add(const QString &dataDBFile, const QString &myString, const QString &myKey)
+Status Class_myDB::Add(
+    const QString &dataDBFile, const QString &myString, const QString &myKey, Conversion conversion)
 {
-    return rewrite(dataDBFile, myString, myKey, Change::Replace);
+    return rewrite(dataDBFile, myString, myKey, Change::Replace, conversion);
 }
 
 Status Class_myDB::Delete(const QString &dataDBFile, const QString &myString, const QString &myKey)
 {
-    return rewrite(dataDBFile, myString, myKey, Change::Remove);
+    return rewrite(dataDBFile, myString, myKey, Change::Remove, Conversion::Refuse);
 }
 
-Status Class_myDB::rewrite(
-    const QString &path, const QString &myString, const QString &myKey, Change change)
+Status Class_myDB::rewrite(const QString &path, const QString &myString, const QString &myKey,
+    Change change, Conversion conversion)
 {
     m_lastFoundFields = QStringList { QString() };
     setBusy(true);
@@ -119,8 +155,6 @@ Status Class_myDB::rewrite(
               .replace(u'\r', QStringLiteral("<BR>"))
               .replace(u'\n', QStringLiteral("<BR>"))
         : myString;
-    const KeyMatcher matcher(record, myKey);
-    const QByteArray recordBytes = CodePage::fromUnicode(record);
 
     // The catalogue is read under the lock that its replacement holds, so no other change
     // comes between this read and the rename.
@@ -136,6 +170,22 @@ Status Class_myDB::rewrite(
         return finish(Status::failure(reader.error()));
     const FileIO::FileStamp before = reader.stamp();
 
+    // The record is stored in the catalogue's encoding; one the code page cannot hold is
+    // refused, or the catalogue becomes UTF-8 when the caller asked for it.
+    const Encoding encoding = reader.encoding();
+    bool converting = false;
+    QByteArray recordBytes;
+    if (change == Change::Replace && !TextEncoding::encode(record, encoding, recordBytes)) {
+        if (conversion == Conversion::Refuse)
+            return finish(Status::unstorable(unstorableCharacters(record)));
+        converting = true;
+        recordBytes = record.toUtf8();
+    }
+    // The lines are matched as the file holds them.
+    const KeyMatcher matcher(record, myKey, encoding);
+    if (encoding == Encoding::Utf8 || converting)
+        out.write(TextEncoding::Utf8Mark);
+
     bool found = false;
     QByteArrayView line;
     while (reader.next(line)) {
@@ -146,7 +196,10 @@ Status Class_myDB::rewrite(
                 out.write("\r\n");
             }
         } else {
-            out.write(line);
+            if (converting)
+                out.write(toUtf8Line(line));
+            else
+                out.write(line);
             out.write("\r\n");
         }
     }
@@ -171,18 +224,19 @@ Result<bool> Class_myDB::Search(
 {
     m_lastFoundFields = QStringList { QString() };
     setBusy(true);
-    const KeyMatcher matcher(myString, myKey);
+    FileIO::LineReader reader(dataDBFile);
+    const KeyMatcher matcher(myString, myKey, reader.encoding());
     bool found = false;
-    const Status read = FileIO::forEachFileLine(dataDBFile, [&](QByteArrayView line) {
+    QByteArrayView line;
+    while (!found && reader.next(line)) {
         if (!matcher.matches(line))
-            return true;
-        m_lastFoundFields = splitFields(line);
+            continue;
+        m_lastFoundFields = splitFields(line, reader.encoding());
         found = true;
-        return false;
-    });
+    }
     setBusy(false);
-    if (!read.ok())
-        return read;
+    if (!reader.error().isEmpty())
+        return Status::failure(reader.error());
     return found;
 }
 
@@ -215,14 +269,16 @@ Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpe
     if (spec.filterField < 0)
         return finish(ListEntries());
 
+    FileIO::LineReader reader(dataDBFile);
+    m_lastReadStamp = reader.stamp();
+    const Encoding encoding = reader.encoding();
     ListEntries entries(spec.supportImageKeys.split(FieldSeparator, Qt::SkipEmptyParts));
-    const QByteArray separator = CodePage::fromUnicode(spec.separator);
+    entries.setEncoding(encoding);
+    const QByteArray separator = TextEncoding::encode(spec.separator, encoding);
     entries.reserveFor(std::min<qint64>(QFileInfo(dataDBFile).size(), 256 << 20));
 
     std::vector<qsizetype> starts(size_t(maxField) + 1), ends(size_t(maxField) + 1);
     QString upper;
-    FileIO::LineReader reader(dataDBFile);
-    m_lastReadStamp = reader.stamp();
     QByteArrayView line;
     while (reader.next(line)) {
         if (line.isEmpty() || !fieldBounds(line, maxField, starts.data(), ends.data()))
@@ -236,7 +292,7 @@ Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpe
                 if (value.isEmpty())
                     continue;
             } else {
-                upper = CodePage::toUnicode(value);
+                upper = TextEncoding::decode(value, encoding);
                 for (QChar &c : upper)
                     c = c.toUpper();
                 if (!upper.contains(wanted))
@@ -282,7 +338,7 @@ std::optional<QByteArray> keyOf(QByteArrayView line, const std::vector<int> &fie
 
 Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataDBFile,
     const QStringList &records, const QString &myKey, bool replaceExisting, bool write,
-    const std::function<void(double)> &progress)
+    const std::function<void(double)> &progress, Conversion conversion)
 {
     m_lastFoundFields = QStringList { QString() };
     std::vector<int> fields;
@@ -305,36 +361,61 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
         return result;
     };
 
-    // Each record as it will be stored (one line, code page) and its key.
+    // Each record as one line, in the catalogue's encoding once that is known, and its key.
     std::vector<qsizetype> starts(size_t(maxField) + 1), ends(size_t(maxField) + 1);
-    QList<QByteArray> bytes;
-    bytes.reserve(records.size());
-    QList<BatchOutcome> outcomes(records.size(), BatchOutcome::Appended);
-    QHash<QByteArray, qsizetype> byKey;
-    byKey.reserve(records.size());
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        QString record = records[i];
+    QStringList lines;
+    lines.reserve(records.size());
+    for (QString record : records) {
         record.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))
             .replace(u'\r', QStringLiteral("<BR>"))
             .replace(u'\n', QStringLiteral("<BR>"));
-        bytes.append(CodePage::fromUnicode(record));
-        const auto key = keyOf(bytes.last(), fields, maxField, starts, ends);
-        if (!key)
-            return finish(Status::failure(QStringLiteral("A record has too few fields.")));
-        if (byKey.contains(*key))
-            outcomes[i] = BatchOutcome::RepeatedInBatch;
-        else
-            byKey.insert(*key, i);
+        lines.append(record);
     }
+    QList<QByteArray> bytes;
+    QList<BatchOutcome> outcomes(records.size(), BatchOutcome::Appended);
+    QHash<QByteArray, qsizetype> byKey;
+    // Encodes the records for a catalogue in `encoding`. Converting means the catalogue
+    // cannot hold them: they, and the lines read, are then compared and stored as UTF-8.
+    bool converting = false;
+    auto prepare = [&](Encoding encoding, bool mayRefuse) -> Status {
+        bytes.reserve(records.size());
+        byKey.reserve(records.size());
+        for (const QString &line : lines) {
+            QByteArray encoded;
+            if (!converting && !TextEncoding::encode(line, encoding, encoded)) {
+                if (mayRefuse && conversion == Conversion::Refuse)
+                    return Status::unstorable(unstorableCharacters(lines.join(QString())));
+                converting = true;
+                for (QByteArray &earlier : bytes)
+                    earlier = toUtf8Line(earlier);
+            }
+            bytes.append(converting ? line.toUtf8() : encoded);
+        }
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto key = keyOf(bytes[i], fields, maxField, starts, ends);
+            if (!key)
+                return Status::failure(QStringLiteral("A record has too few fields."));
+            if (byKey.contains(*key))
+                outcomes[i] = BatchOutcome::RepeatedInBatch;
+            else
+                byKey.insert(*key, i);
+        }
+        return Status::success();
+    };
 
     const qint64 size = std::max<qint64>(1, QFileInfo(dataDBFile).size());
     qint64 done = 0;
     qint64 linesSinceReport = 0;
-    auto scan = [&](QByteArrayView line) -> qsizetype {
+    QByteArray converted;
+    auto scan = [&](QByteArrayView &line) -> qsizetype {
         done += line.size() + 2;
         if (progress && ++linesSinceReport >= 4096) {
             linesSinceReport = 0;
             progress(0.5 * double(std::min(done, size)) / double(size));
+        }
+        if (converting) {
+            converted = toUtf8Line(line);
+            line = converted;
         }
         if (byKey.isEmpty())
             return -1;
@@ -355,12 +436,14 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
     };
 
     if (!write) {
-        const Status read = FileIO::forEachFileLine(dataDBFile, [&](QByteArrayView line) {
+        FileIO::LineReader reader(dataDBFile);
+        if (const Status prepared = prepare(reader.encoding(), false); !prepared)
+            return finish(prepared);
+        QByteArrayView line;
+        while (reader.next(line))
             scan(line);
-            return true;
-        });
-        if (!read.ok())
-            return finish(read);
+        if (!reader.error().isEmpty())
+            return finish(Status::failure(reader.error()));
         if (progress)
             progress(1.0);
         return finish(outcomes);
@@ -377,6 +460,10 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
     FileIO::LineReader reader(out.target());
     if (!reader.error().isEmpty())
         return finish(Status::failure(reader.error()));
+    if (const Status prepared = prepare(reader.encoding(), true); !prepared)
+        return finish(prepared);
+    if (reader.encoding() == Encoding::Utf8 || converting)
+        out.write(TextEncoding::Utf8Mark);
     QByteArrayView line;
     while (reader.next(line)) {
         const qsizetype index = scan(line);

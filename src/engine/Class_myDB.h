@@ -33,11 +33,22 @@ struct ListSpec
     QString supportImageKeys; // "VHS|DVD|..." (each key followed by "|")
 };
 
+// The characters of `text` a Windows-1252 file cannot hold, each once, joined by ", ".
+QString unstorableCharacters(QStringView text);
+
+// Why a change was refused (`status` is unstorable); `holder` names what holds the characters
+// ("movie", "person"): "This movie holds characters that the catalogue's code page cannot
+// store (中, 文)."
+QString unstorableMessage(const QString &holder, const Status &status);
+// The message followed by the question whether to convert the catalogue to UTF-8.
+QString conversionQuestion(const QString &holder, const Status &status);
+
 // A catalogue file read once into memory, answering several look-ups without reading again.
 class CatalogueSnapshot
 {
 public:
     static Result<CatalogueSnapshot> load(const QString &path);
+    TextEncoding::Encoding encoding() const { return m_encoding; }
 
     // Fields of the first record matching `searchText` under `key`, as Search would find it.
     std::optional<QStringList> find(const QString &searchText, const QString &key) const;
@@ -46,6 +57,7 @@ public:
 
 private:
     QByteArray m_bytes;
+    TextEncoding::Encoding m_encoding = TextEncoding::Encoding::Windows1252;
 };
 
 // The record-file engine: every read and change of a catalogue file goes through it.
@@ -59,8 +71,16 @@ public:
 
     void setObserver(EngineObserver *observer) { m_observer = observer; }
 
-    // Replaces the first record matching `myString` under `myKey`, or appends it.
-    Status Add(const QString &dataDBFile, const QString &myString, const QString &myKey);
+    // What a change does with a record that a Windows-1252 catalogue cannot hold: refuse it
+    // (an unstorable Status naming the characters), or rewrite the whole catalogue as UTF-8
+    // with its mark in the same replacement that stores the record.
+    enum class Conversion { Refuse, ToUtf8 };
+
+    // Replaces the first record matching `myString` under `myKey`, or appends it. A catalogue
+    // keeps its encoding: UTF-8 after its mark, Windows-1252 byte for byte otherwise; every
+    // line but the stored record is copied as it is, also one that cannot be decoded.
+    Status Add(const QString &dataDBFile, const QString &myString, const QString &myKey,
+        Conversion conversion = Conversion::Refuse);
     // Removes the first record matching `myString` under `myKey`; no match changes nothing.
     Status Delete(const QString &dataDBFile, const QString &myString, const QString &myKey);
     // True when a record matches; its fields are then in LastFoundFields().
@@ -79,10 +99,12 @@ public:
     // record with the same key (or leaves it, when `replaceExisting` is false), the others are
     // appended in order; a record whose key an earlier one of the batch has is left out. With
     // `write` false the catalogue is only read and the outcomes say what would happen.
-    // `progress` gets the share done, from 0 to 1.
+    // `progress` gets the share done, from 0 to 1. Records a Windows-1252 catalogue cannot
+    // hold are refused or converted for as Add does (a dry run never refuses them).
     Result<QList<BatchOutcome>> AddMany(const QString &dataDBFile, const QStringList &records,
         const QString &myKey, bool replaceExisting, bool write = true,
-        const std::function<void(double)> &progress = {});
+        const std::function<void(double)> &progress = {},
+        Conversion conversion = Conversion::Refuse);
 
     QString Version() const;
     void DB_Status(const QString &statusMsg);
@@ -110,8 +132,8 @@ public:
 
 private:
     enum class Change { Replace, Remove };
-    Status rewrite(
-        const QString &path, const QString &myString, const QString &myKey, Change change);
+    Status rewrite(const QString &path, const QString &myString, const QString &myKey,
+        Change change, Conversion conversion);
     void setBusy(bool busy);
 
     EngineObserver *m_observer = nullptr;

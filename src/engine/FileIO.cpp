@@ -614,6 +614,35 @@ LineReader::LineReader(const QString &path)
         return;
     // A small file gets a buffer of its size; a long line still grows it when needed.
     m_buffer.resize(std::clamp<qsizetype>(qsizetype(st.st_size) + 1, 4096, BlockSize));
+    // The first bytes are read at once: they tell the encoding, and the mark is skipped.
+    while (m_end < TextEncoding::Utf8Mark.size() && !m_eof && refill()) { }
+    if (m_error.isEmpty()
+        && TextEncoding::of(QByteArrayView(m_buffer.constData(), m_end))
+            == TextEncoding::Encoding::Utf8) {
+        m_encoding = TextEncoding::Encoding::Utf8;
+        m_start = TextEncoding::Utf8Mark.size();
+    }
+}
+
+TextEncoding::Encoding encodingOf(const QString &path)
+{
+    QString error;
+    struct stat st
+    {
+    };
+    const int fd = openForReading(path, error, st);
+    if (fd < 0)
+        return TextEncoding::Encoding::Windows1252;
+    char start[3];
+    qsizetype got = 0;
+    while (got < 3) {
+        const ssize_t n = readSome(fd, start + got, 3 - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    return TextEncoding::of(QByteArrayView(start, got));
 }
 
 LineReader::~LineReader()
@@ -726,9 +755,10 @@ Result<QStringList> readTextLines(const QString &path)
     auto data = readAll(path);
     if (!data)
         return Status::failure(data.error());
+    const TextEncoding::Encoding encoding = TextEncoding::of(data.value());
     QStringList lines;
-    forEachLine(data.value(), [&](QByteArrayView line) {
-        lines.append(CodePage::toUnicode(line));
+    forEachLine(TextEncoding::body(data.value()), [&](QByteArrayView line) {
+        lines.append(TextEncoding::decode(line, encoding));
         return true;
     });
     return lines;

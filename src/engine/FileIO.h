@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Result.h"
+#include "engine/TextEncoding.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -220,7 +221,8 @@ template <typename Fn> void forEachLine(QByteArrayView data, Fn &&fn)
 QList<QByteArrayView> splitLines(QByteArrayView data);
 
 // Reads a file's lines in blocks, with the same line rule as forEachLine, so a catalogue of any
-// size is scanned with a small buffer. A line longer than the buffer grows it.
+// size is scanned with a small buffer. A line longer than the buffer grows it. The UTF-8 mark
+// at the start of a file tells its encoding and is no part of its first line.
 class LineReader
 {
 public:
@@ -231,6 +233,8 @@ public:
 
     // The error of opening or reading, naming the file; empty while all is well.
     const QString &error() const { return m_error; }
+    // The encoding the file's start declares (known once the reader is made).
+    TextEncoding::Encoding encoding() const { return m_encoding; }
     // The file being read (as opened, whatever replaced it since).
     FileStamp stamp() const { return m_fd >= 0 ? stampOf(m_fd) : FileStamp(); }
     // The next line (valid until the next call); false at the end of the file or on an error.
@@ -248,7 +252,11 @@ private:
     qsizetype m_scanned = 0; // bytes after m_start already known to hold no line feed
     qsizetype m_lines = 0; // lines delivered
     bool m_eof = false;
+    TextEncoding::Encoding m_encoding = TextEncoding::Encoding::Windows1252;
 };
+
+// The encoding of the file at `path` by its first bytes (Windows-1252 when it cannot be read).
+TextEncoding::Encoding encodingOf(const QString &path);
 
 // Calls fn(line) for each line of the file until it returns false.
 template <typename Fn> Status forEachFileLine(const QString &path, Fn &&fn)
@@ -281,7 +289,7 @@ private:
     QByteArray m_buffer;
 };
 
-// Reads a code-page text file into lines.
+// Reads a text file into lines, decoded by its encoding (UTF-8 after the mark, else the code page).
 Result<QStringList> readTextLines(const QString &path);
 
 // Joins lines with CR LF after each, in the code page, and replaces the file atomically.

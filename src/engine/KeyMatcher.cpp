@@ -1,6 +1,5 @@
 #include "engine/KeyMatcher.h"
 
-#include "engine/CodePage.h"
 #include "engine/RecordRules.h"
 
 #include <QList>
@@ -8,7 +7,8 @@
 
 #include <cstring>
 
-KeyMatcher::KeyMatcher(const QString &searchText, const QString &key)
+KeyMatcher::KeyMatcher(
+    const QString &searchText, const QString &key, TextEncoding::Encoding encoding)
 {
     if (searchText.isEmpty())
         return;
@@ -22,9 +22,13 @@ KeyMatcher::KeyMatcher(const QString &searchText, const QString &key)
         if (!ok || k < 0 || k > 1000)
             return;
         QByteArray bytes;
-        if (!CodePage::fromUnicodeExact(values[i], bytes))
+        if (!TextEncoding::encode(values[i], encoding, bytes))
             return;
-        m_wanted.push_back({ k, bytes });
+        QString decoded;
+        if (encoding == TextEncoding::Encoding::Utf8
+            && values[i].contains(QChar::ReplacementCharacter))
+            decoded = values[i];
+        m_wanted.push_back({ k, bytes, decoded });
         m_maxField = std::max(m_maxField, k);
     }
     m_canMatch = !m_wanted.empty();
@@ -69,8 +73,10 @@ bool KeyMatcher::matches(QByteArrayView line) const
         return false;
     for (const Wanted &w : m_wanted) {
         const qsizetype len = e[w.field] - s[w.field];
-        if (len != w.value.size()
-            || memcmp(line.data() + s[w.field], w.value.constData(), size_t(len)) != 0)
+        if (len == w.value.size()
+            && memcmp(line.data() + s[w.field], w.value.constData(), size_t(len)) == 0)
+            continue;
+        if (w.decoded.isEmpty() || QString::fromUtf8(line.sliced(s[w.field], len)) != w.decoded)
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TextEncoding.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -7,14 +9,17 @@
 #include <vector>
 
 // The record matching rule of RecordMatches, prepared once for a search text and key and
-// applied to raw code-page lines, so a search compares only the key fields of each line.
+// applied to raw lines of a file in `encoding`, so a search compares only the key fields of
+// each line, as bytes. In a UTF-8 file a line that cannot be decoded is shown with U+FFFD; a
+// value holding U+FFFD also matches such a line by its decoded text, so it can be found again.
 class KeyMatcher
 {
 public:
-    KeyMatcher(const QString &searchText, const QString &key);
+    KeyMatcher(const QString &searchText, const QString &key,
+        TextEncoding::Encoding encoding = TextEncoding::Encoding::Windows1252);
 
     // False when nothing can match (empty search text, bad key, too few values, or a value
-    // the code page cannot hold).
+    // the file's encoding cannot hold).
     bool canMatch() const { return m_canMatch; }
     bool matches(QByteArrayView line) const;
 
@@ -23,6 +28,7 @@ private:
     {
         int field;
         QByteArray value;
+        QString decoded; // set when the value holds U+FFFD: compared with the decoded field
     };
     std::vector<Wanted> m_wanted;
     int m_maxField = -1;

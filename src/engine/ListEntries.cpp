@@ -1,15 +1,21 @@
 #include "engine/ListEntries.h"
 
-#include "engine/CodePage.h"
 #include "engine/FileIO.h"
 
 ListEntries::ListEntries(QStringList imageKeys)
     : m_imageKeys(std::move(imageKeys))
 {
+    setEncoding(m_encoding);
+}
+
+void ListEntries::setEncoding(TextEncoding::Encoding encoding)
+{
+    m_encoding = encoding;
+    m_imageKeyBytes.clear();
     for (const QString &key : m_imageKeys) {
         QByteArray bytes;
-        // A key the code page cannot hold never equals a decoded field.
-        if (!CodePage::fromUnicodeExact(key, bytes))
+        // A key the encoding cannot hold never equals a decoded field.
+        if (!TextEncoding::encode(key, m_encoding, bytes))
             bytes.clear();
         m_imageKeyBytes.append(bytes);
     }
@@ -27,7 +33,8 @@ void ListEntries::reserveFor(qsizetype fileBytes)
 QString ListEntries::text(qsizetype i) const
 {
     const qsizetype start = i > 0 ? m_ends[i - 1] : 0;
-    return CodePage::toUnicode(QByteArrayView(m_text).sliced(start, m_ends[i] - start));
+    return TextEncoding::decode(
+        QByteArrayView(m_text).sliced(start, m_ends[i] - start), m_encoding);
 }
 
 QString ListEntries::imageKey(qsizetype i) const
@@ -62,15 +69,31 @@ int ListEntries::imageKeyNumber(QByteArrayView bytes) const
 
 void ListEntries::append(const ListEntry &entry)
 {
+    QByteArray text;
+    if (!TextEncoding::encode(entry.text, m_encoding, text)) {
+        // The texts so far are decoded and stored again as UTF-8, which holds every character.
+        const QStringList before = texts();
+        m_text.clear();
+        m_ends.clear();
+        setEncoding(TextEncoding::Encoding::Utf8);
+        for (const QString &t : before) {
+            appendText(t.toUtf8());
+            m_ends.append(m_text.size());
+        }
+        text = entry.text.toUtf8();
+    }
     int key = -1;
     if (!entry.imageKey.isEmpty()) {
         key = int(m_imageKeys.indexOf(entry.imageKey));
         if (key < 0) {
             key = int(m_imageKeys.size());
             m_imageKeys.append(entry.imageKey);
-            m_imageKeyBytes.append(CodePage::fromUnicode(entry.imageKey));
+            QByteArray bytes;
+            if (!TextEncoding::encode(entry.imageKey, m_encoding, bytes))
+                bytes.clear();
+            m_imageKeyBytes.append(bytes);
         }
     }
-    appendText(CodePage::fromUnicode(entry.text));
+    appendText(text);
     finishEntry(key);
 }

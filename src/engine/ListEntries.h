@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TextEncoding.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -17,8 +19,8 @@ struct ListEntry
 };
 Q_DECLARE_TYPEINFO(ListEntry, Q_RELOCATABLE_TYPE);
 
-// The entries of a built list, kept compact: every text as code-page bytes (one per
-// character) in a single buffer with the end of each, and the number of each entry's icon key.
+// The entries of a built list, kept compact: every text as bytes in the encoding of the file it
+// came from, in a single buffer with the end of each, and the number of each entry's icon key.
 // A list of 100,000 movies costs a few allocations instead of one string per entry; an entry
 // is decoded only when it is asked for.
 class ListEntries
@@ -36,6 +38,10 @@ public:
     ListEntry at(qsizetype i) const { return { text(i), imageKey(i) }; }
     QStringList texts() const;
 
+    // The encoding of the texts' bytes; set before any entry is added.
+    TextEncoding::Encoding encoding() const { return m_encoding; }
+    void setEncoding(TextEncoding::Encoding encoding);
+
     // Building: the bytes of the next entry's text, then the entry itself with the number of
     // its icon key (-1 for none).
     // Sets room aside for the entries of a file of `fileBytes` bytes, so the buffers do not grow
@@ -43,9 +49,10 @@ public:
     void reserveFor(qsizetype fileBytes);
     void appendText(QByteArrayView bytes) { m_text.append(bytes); }
     void finishEntry(int imageKey);
-    // The number of the key whose code-page bytes are `bytes`, or -1.
+    // The number of the key whose bytes (in the list's encoding) are `bytes`, or -1.
     int imageKeyNumber(QByteArrayView bytes) const;
-    // Adds a whole entry (a key not among the keys yet is added to them).
+    // Adds a whole entry (a key not among the keys yet is added to them). A text the code page
+    // cannot hold turns the list's texts into UTF-8.
     void append(const ListEntry &entry);
 
     class const_iterator
@@ -89,5 +96,6 @@ private:
     QList<qsizetype> m_ends; // where each entry's text ends in m_text
     QList<int> m_keys; // each entry's key number, -1 for none
     QStringList m_imageKeys;
-    QList<QByteArray> m_imageKeyBytes; // the keys in the code page ("" when one cannot be held)
+    QList<QByteArray> m_imageKeyBytes; // the keys' bytes ("" when one cannot be held)
+    TextEncoding::Encoding m_encoding = TextEncoding::Encoding::Windows1252;
 };

@@ -13,9 +13,16 @@ public:
     static Status success() { return {}; }
     static Status failure(QString error) { return Status(std::move(error)); }
 
+    // A change refused because the file's code page cannot hold `characters` (each once):
+    // storing them needs the file converted to UTF-8, which only the caller may ask for.
+    static Status unstorable(QString characters);
+
     bool ok() const { return m_error.isEmpty(); }
     explicit operator bool() const { return ok(); }
     const QString &error() const { return m_error; }
+    bool isUnstorable() const { return !m_unstorable.isEmpty(); }
+    // The characters that made the change unstorable, listed for the user ("中, 文").
+    const QString &unstorableCharacters() const { return m_unstorable; }
 
 private:
     explicit Status(QString error)
@@ -23,7 +30,16 @@ private:
     {
     }
     QString m_error;
+    QString m_unstorable;
 };
+
+inline Status Status::unstorable(QString characters)
+{
+    Status status(QStringLiteral("The catalogue's code page cannot store these characters: ")
+        + characters + QStringLiteral(". Convert the catalogue to UTF-8 to store them."));
+    status.m_unstorable = std::move(characters);
+    return status;
+}
 
 template <typename T> class [[nodiscard]] Result
 {
@@ -33,13 +49,14 @@ public:
     {
     }
     Result(Status failure)
-        : m_error(failure.error())
+        : m_status(std::move(failure))
     {
     }
 
-    bool ok() const { return m_error.isEmpty(); }
+    bool ok() const { return m_status.ok(); }
     explicit operator bool() const { return ok(); }
-    const QString &error() const { return m_error; }
+    const QString &error() const { return m_status.error(); }
+    const Status &status() const { return m_status; }
     const T &value() const & { return m_value; }
     T &value() & { return m_value; }
     // Taken from a temporary by value, so a range-for over it never dangles.
@@ -49,5 +66,5 @@ public:
 
 private:
     T m_value {};
-    QString m_error;
+    Status m_status;
 };

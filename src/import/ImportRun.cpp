@@ -75,7 +75,7 @@ Result<ImportData> ReadCollection(
 
 Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
     const ImportData &data, DuplicateChoice choice, bool dryRun,
-    const std::function<void(double)> &progress)
+    const std::function<void(double)> &progress, Class_myDB::Conversion conversion)
 {
     ImportReport report;
     report.dropped = data.dropped;
@@ -100,9 +100,9 @@ Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
             firstPlace.insert(key, movie.place);
     }
     const auto outcomes = db.AddMany(cataloguePath, records, QString::fromLatin1(MovieKey),
-        choice == DuplicateChoice::Replace, !dryRun, progress);
+        choice == DuplicateChoice::Replace, !dryRun, progress, conversion);
     if (!outcomes)
-        return Status::failure(outcomes.error());
+        return outcomes.status();
     for (qsizetype r = 0; r < records.size(); ++r) {
         const ImportedMovie &movie = data.movies[movieOf[r]];
         const QStringList fields = movie.record.split(FieldSeparator);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Class_myDB.h"
 #include "engine/Result.h"
 #include "import/CsvReader.h"
 #include "import/ImportedMovie.h"
@@ -10,8 +11,6 @@
 
 #include <functional>
 #include <optional>
-
-class Class_myDB;
 
 enum class ImportFormat { Tellico, Gcstar, Amc, Csv };
 
@@ -46,10 +45,13 @@ struct ImportReport
 // Stores the movies in one rewrite of the catalogue through the engine (or, with `dryRun`,
 // only works out what would happen). A movie without a title or a support is skipped; so is
 // one whose support and title an earlier movie of the file has, and, with Skip, one the
-// catalogue holds already. `progress` gets the share done, from 0 to 1.
+// catalogue holds already. `progress` gets the share done, from 0 to 1. Movies holding
+// characters a Windows-1252 catalogue cannot hold are refused as the engine refuses them (an
+// unstorable status), unless `conversion` asks for the catalogue to become UTF-8.
 Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
     const ImportData &data, DuplicateChoice choice, bool dryRun = false,
-    const std::function<void(double)> &progress = {});
+    const std::function<void(double)> &progress = {},
+    Class_myDB::Conversion conversion = Class_myDB::Conversion::Refuse);
 
 // " Imported 3 movies, replaced 1, skipped 2" (the status line).
 QString ImportSummary(const ImportReport &report);

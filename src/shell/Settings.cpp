@@ -1,6 +1,5 @@
 #include "shell/Settings.h"
 
-#include "engine/CodePage.h"
 #include "engine/FileIO.h"
 #include "engine/Paths.h"
 #include "engine/RecordRules.h"
@@ -130,12 +129,23 @@ QString settingsText(const AppState &state)
         + u"SHOW:" + state.PictureProgram + crlf
         + (state.UseInternalViewer ? u"SHOWER:INT" : u"SHOWER:EXT") + crlf + u"MICRODVDINI:"
         + state.MicroDVDIniDir + crlf + u"CD1:" + state.PrimaryCDDrive + crlf + u"CD2:"
-        + state.SecondaryCDDrive + crlf + u"LASTDB:" + state.MovieCataloguePath + crlf
-        + u"SITE:" + state.MovieSite + crlf + u"SOURCE:" + state.MovieDataSource + crlf;
+        + state.SecondaryCDDrive + crlf + u"LASTDB:" + state.MovieCataloguePath + crlf + u"SITE:"
+        + state.MovieSite + crlf + u"SOURCE:" + state.MovieDataSource + crlf;
+}
+
+QByteArray settingsBytes(const AppState &state, TextEncoding::Encoding current)
+{
+    const QString text = settingsText(state);
+    QByteArray bytes;
+    if (current == TextEncoding::Encoding::Windows1252
+        && TextEncoding::encode(text, TextEncoding::Encoding::Windows1252, bytes))
+        return bytes;
+    return TextEncoding::Utf8Mark.toByteArray() + text.toUtf8();
 }
 
 Status SaveSettings(const AppState &state)
 {
+    // No path is ever lost: the file becomes UTF-8 by itself when one needs it.
     const QString path = settingsPath(state);
-    return FileIO::replaceAtomically(path, CodePage::fromUnicode(settingsText(state)));
+    return FileIO::replaceAtomically(path, settingsBytes(state, FileIO::encodingOf(path)));
 }

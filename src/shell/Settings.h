@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Result.h"
+#include "engine/TextEncoding.h"
 
 #include <QStringView>
 
@@ -35,5 +36,9 @@ Status SaveSettings(const AppState &state);
 
 // The text of Reeldex.cfg for the state (CR LF after each line, not yet encoded).
 QString settingsText(const AppState &state);
+// The bytes of Reeldex.cfg for the state, for a file now in `current`: a UTF-8 file stays
+// UTF-8; a Windows-1252 file stays so unless a value holds a character the code page lacks,
+// and then becomes UTF-8 with its mark.
+QByteArray settingsBytes(const AppState &state, TextEncoding::Encoding current);
 // Applies the lines of a settings file to the state (used by LoadSettings).
 void applySettingsLines(AppState &state, const QStringList &lines);

@@ -78,6 +78,9 @@ private slots:
         QByteArray bytes;
         const bool representable = CodePage::fromUnicodeExact(line, bytes);
         QCOMPARE(KeyMatcher(search, key).matches(bytes), match && representable);
+        // UTF-8 holds every character.
+        QCOMPARE(
+            KeyMatcher(search, key, TextEncoding::Encoding::Utf8).matches(line.toUtf8()), match);
     }
 
     void codePageRoundTrip()

@@ -360,6 +360,38 @@ private slots:
         QFile::setPermissions(m_state.CastCataloguePath, QFile::ReadOwner | QFile::WriteOwner);
     }
 
+    // A person holding characters the people catalogue's code page cannot store: the save
+    // asks to convert it; Yes converts and stores, No stores nothing and keeps the person.
+    void saveAsksToConvert_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void saveAsksToConvert()
+    {
+        QFETCH(bool, yes);
+        type("Text_Name", QStringLiteral("Ωmega Ann"));
+        type("Text_Location", QStringLiteral("Москва"));
+        m_services->messages.answers = { yes };
+        click("Command_ADD");
+        QCOMPARE(m_services->messages.texts(),
+            QStringList({ QStringLiteral("This person holds characters that the catalogue's "
+                                         "code page cannot store (Ω, М, о, с, к, в, а). Convert "
+                                         "the catalogue to UTF-8?") }));
+        if (yes) {
+            QCOMPARE(people(),
+                QByteArray("\xEF\xBB\xBF") + People + QString("Ωmega Ann|||Москва|\r\n").toUtf8());
+            QCOMPARE(
+                names(), QStringList({ "Ann Example", "Bob Example", "Joanna Doe", "Ωmega Ann" }));
+            QVERIFY(!m_state.PersonModified);
+        } else {
+            QCOMPARE(people(), People);
+            QCOMPARE(text("Text_Name"), QStringLiteral("Ωmega Ann"));
+            QVERIFY(m_state.PersonModified);
+        }
+    }
+
     void localSearch()
     {
         QStringList asked;

@@ -4,9 +4,9 @@
 #include "ui/Form_Main.h"
 
 #include "catalogue/BackupCatalogue.h"
-#include "catalogue/gui/CatalogueWatch.h"
 #include "catalogue/ListBuilding.h"
 #include "catalogue/gui/CatalogueFiles.h"
+#include "catalogue/gui/CatalogueWatch.h"
 #include "catalogue/gui/MovieTreeModel.h"
 #include "divx/gui/Form_DivX.h"
 #include "engine/Class_myDB.h"
@@ -283,7 +283,15 @@ Form_Main::SaveResult Form_Main::addModify()
         return SaveResult::Refused;
     }
     const QString line = AssembleMovieRecord(editorTexts(), castItems());
-    const Status stored = m_db.Add(m_state.MovieCataloguePath, line, QString::fromLatin1(MovieKey));
+    Status stored = m_db.Add(m_state.MovieCataloguePath, line, QString::fromLatin1(MovieKey));
+    if (stored.isUnstorable()) {
+        // No keeps the movie on screen unstored, as any refused save does.
+        if (!m_services.messages->ShowMessage(
+                conversionQuestion(QStringLiteral("movie"), stored), u'Q'))
+            return SaveResult::Refused;
+        stored = m_db.Add(m_state.MovieCataloguePath, line, QString::fromLatin1(MovieKey),
+            Class_myDB::Conversion::ToUtf8);
+    }
     if (!stored.ok()) {
         inform(stored.error());
         return SaveResult::Failed;

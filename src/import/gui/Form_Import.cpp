@@ -348,12 +348,23 @@ void Form_Import::importMovies()
     setCursor(Qt::WaitCursor);
     setStatus(QStringLiteral(" Importing..."));
     QPointer<Form_Import> alive(this);
-    const auto report = StoreImport(m_db, m_state.MovieCataloguePath, *m_data,
-        m_replace->isChecked() ? DuplicateChoice::Replace : DuplicateChoice::Skip, false,
-        [this](double share) {
-            m_bar->setValue(int(std::lround(share * 100)));
-            QCoreApplication::processEvents();
-        });
+    auto store = [&](Class_myDB::Conversion conversion) {
+        return StoreImport(
+            m_db, m_state.MovieCataloguePath, *m_data,
+            m_replace->isChecked() ? DuplicateChoice::Replace : DuplicateChoice::Skip, false,
+            [this](double share) {
+                m_bar->setValue(int(std::lround(share * 100)));
+                QCoreApplication::processEvents();
+            },
+            conversion);
+    };
+    auto report = store(Class_myDB::Conversion::Refuse);
+    // Characters the catalogue's code page lacks: stored only when the user converts it.
+    if (alive && report.status().isUnstorable() && m_services.messages
+        && m_services.messages->ShowMessage(
+            conversionQuestion(QStringLiteral("collection"), report.status()), u'Q')
+        && alive)
+        report = store(Class_myDB::Conversion::ToUtf8);
     if (!alive)
         return;
     m_importing = false;

@@ -428,7 +428,15 @@ bool Form_Filmography::addModify()
     const QStringList films = m_state.PersonFilms.mid(0, m_films->count());
     const QString line = BuildPersonRecord(
         m_name->text(), m_realName->text(), m_birthdate->text(), m_location->text(), films);
-    const Status saved = m_db.Add(m_state.CastCataloguePath, line, QString::fromLatin1(PersonKey));
+    Status saved = m_db.Add(m_state.CastCataloguePath, line, QString::fromLatin1(PersonKey));
+    if (saved.isUnstorable()) {
+        // No keeps the person on screen unstored, as any refused save does.
+        if (!m_services.messages->ShowMessage(
+                conversionQuestion(QStringLiteral("person"), saved), u'Q'))
+            return false;
+        saved = m_db.Add(m_state.CastCataloguePath, line, QString::fromLatin1(PersonKey),
+            Class_myDB::Conversion::ToUtf8);
+    }
     if (!saved) {
         // Nothing typed is lost: the person stays on screen, still modified.
         showError(saved.error());
