@@ -32,9 +32,10 @@ private slots:
                                          "page cannot store (東, 京, 物, 語, Ω). Convert the "
                                          "catalogue to UTF-8?") }));
         if (yes) {
-            const QByteArray utf8 = QString("\uFEFFDVD|Café|||||||||||||||||||||||||\r\n"
-                                            "DVD|東京物語||Ozu Ωmega||||||||||||||||||||||\r\n")
-                                        .toUtf8();
+            const QByteArray utf8 = "\xEF\xBB\xBF"
+                + QString("DVD|Café|||||||||||||||||||||||||\r\n"
+                          "DVD|東京物語||Ozu Ωmega||||||||||||||||||||||\r\n")
+                      .toUtf8();
             QCOMPARE(p.catalogue(), utf8);
             QCOMPARE(p.tree(), QStringList({ "DVD  Café", "DVD  東京物語" }));
             QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QString());

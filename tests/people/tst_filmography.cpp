@@ -371,8 +371,8 @@ private slots:
     void saveAsksToConvert()
     {
         QFETCH(bool, yes);
-        type("Text_Name", QStringLiteral("Ωmega Ann"));
-        type("Text_Location", QStringLiteral("Москва"));
+        child<QLineEdit>("Text_Name")->setText(QStringLiteral("Ωmega Ann"));
+        child<QLineEdit>("Text_Location")->setText(QStringLiteral("Москва"));
         m_services->messages.answers = { yes };
         click("Command_ADD");
         QCOMPARE(m_services->messages.texts(),
