@@ -1,9 +1,9 @@
 #include "BenchData.h"
 
-#include "engine/CodePage.h"
-
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <span>
 
 namespace {
 
@@ -13,15 +13,23 @@ const char *const Words[]
           "stra\xdf"
           "e",
           "\x80uro", "glass" };
+// Words in several scripts for a UTF-8 catalogue: Latin with accents, Cyrillic, Greek,
+// Japanese, Chinese, Korean, Arabic and a character past U+FFFF.
+const char *const Utf8Words[]
+    = { "night", "train", "café", "rêve", "straße", "€uro", "фильм", "ночь", "Ωmega", "θάλασσα",
+          "東京", "物語", "夜の", "列車", "中文", "영화", "바다", "مدينة", "🎬", "glass" };
+
 const char *const Supports[] = { "DVD", "VHS", "DivX", "VCD", "SVCD", "LD" };
 
-QByteArray words(QRandomGenerator &rng, int from, int to, bool capital = true)
+using WordTable = std::span<const char *const>;
+
+QByteArray words(QRandomGenerator &rng, WordTable table, int from, int to, bool capital = true)
 {
     QByteArray out;
     const int n = from + int(rng.bounded(to - from + 1));
     for (int i = 0; i < n; ++i) {
-        QByteArray w = Words[rng.bounded(int(std::size(Words)))];
-        if (capital)
+        QByteArray w = table[rng.bounded(int(table.size()))];
+        if (capital && static_cast<unsigned char>(w[0]) < 0x80)
             w[0] = char(toupper(static_cast<unsigned char>(w[0])));
         if (i)
             out += ' ';
@@ -30,12 +38,12 @@ QByteArray words(QRandomGenerator &rng, int from, int to, bool capital = true)
     return out;
 }
 
-} // namespace
-
-namespace BenchData {
-
-QByteArray movieCatalogue(int count, quint32 seed)
+// The records of a movie catalogue made of the words of `table`.
+QByteArray movieRecords(int count, quint32 seed, WordTable table)
 {
+    auto words = [&](QRandomGenerator &rng, int from, int to, bool capital = true) {
+        return ::words(rng, table, from, to, capital);
+    };
     QRandomGenerator rng(seed);
     QByteArray out;
     out.reserve(qsizetype(count) * 360);
@@ -69,55 +77,24 @@ QByteArray movieCatalogue(int count, quint32 seed)
     return out;
 }
 
+} // namespace
+
+namespace BenchData {
+
+QByteArray movieCatalogue(int count, quint32 seed)
+{
+    return movieRecords(count, seed, Words);
+}
+
 QByteArray movieCatalogueUtf8(int count, quint32 seed)
 {
-    // Each ASCII letter of a title stands for a letter of the record's script.
-    static const QString cyrillic = QStringLiteral("абвгдежзийклмнопрстуфхцчшщ");
-    static const QString greek = QStringLiteral("αβγδεζηθικλμνξοπρστυφχψωάέ");
-    static const QString latin = QStringLiteral("àbçdéfghïjklmñöpqrštüvwxÿž");
-    const QByteArray source = movieCatalogue(count, seed);
-    QByteArray out("\xEF\xBB\xBF");
-    out.reserve(source.size() * 3 / 2);
-    qsizetype pos = 0;
-    int record = 0;
-    while (pos < source.size()) {
-        const qsizetype end = source.indexOf("\r\n", pos);
-        const QByteArrayView line = QByteArrayView(source).sliced(pos, end - pos);
-        const qsizetype titleStart = line.indexOf('|') + 1;
-        const qsizetype titleEnd = line.indexOf('|', titleStart);
-        QString title = CodePage::toUnicode(line.sliced(titleStart, titleEnd - titleStart));
-        for (QChar &c : title) {
-            const char16_t letter = c.toLower().unicode();
-            if (letter < u'a' || letter > u'z')
-                continue;
-            const int k = letter - u'a';
-            switch (record % 4) {
-            case 0:
-                c = latin[k];
-                break;
-            case 1:
-                c = cyrillic[k];
-                break;
-            case 2:
-                c = greek[k];
-                break;
-            default:
-                c = QChar(char16_t(0x4E00 + k * 37));
-                break;
-            }
-        }
-        out += line.first(titleStart);
-        out += title.toUtf8();
-        out += CodePage::toUnicode(line.sliced(titleEnd)).toUtf8();
-        out += "\r\n";
-        pos = end + 2;
-        ++record;
-    }
-    return out;
+    return "\xEF\xBB\xBF" + movieRecords(count, seed, Utf8Words);
 }
 
 QByteArray peopleCatalogue(int count, quint32 seed)
 {
+    auto words
+        = [](QRandomGenerator &rng, int from, int to) { return ::words(rng, Words, from, to); };
     QRandomGenerator rng(seed);
     QByteArray out;
     for (int i = 0; i < count; ++i) {
