@@ -185,15 +185,15 @@ private slots:
         QCOMPARE(dir.read(QStringLiteral("m.db")),
             Mark + invalid + "\r\n" + codePage + "\r\n" + cut + "\r\nDVD|New|4\r\n");
 
-        // The shown text finds the line; storing it changes that line only.
+        // The shown text finds the line; storing the record changes that line only.
         QCOMPARE(db.Search(path, QStringLiteral("VHS|Caf\uFFFD"), Key).value(), true);
         QCOMPARE(db.lastFoundField(2), QStringLiteral("3"));
-        QVERIFY(db.Add(path, QStringLiteral("VHS|Café|3"), Key).ok());
+        QVERIFY(db.Add(path, QStringLiteral("VHS|Caf\uFFFD|three"), Key).ok());
         QCOMPARE(dir.read(QStringLiteral("m.db")),
-            Mark + invalid + "\r\nVHS|Caf\xC3\xA9|3\r\n" + cut + "\r\nDVD|New|4\r\n");
+            Mark + invalid + "\r\nVHS|Caf\xEF\xBF\xBD|three\r\n" + cut + "\r\nDVD|New|4\r\n");
         QVERIFY(db.Delete(path, QStringLiteral("DVD|Bad\uFFFD"), Key).ok());
         QCOMPARE(dir.read(QStringLiteral("m.db")),
-            Mark + "VHS|Caf\xC3\xA9|3\r\n" + cut + "\r\nDVD|New|4\r\n");
+            Mark + "VHS|Caf\xEF\xBF\xBD|three\r\n" + cut + "\r\nDVD|New|4\r\n");
     }
 
     // A batch is refused or converted as one record is; keys match across the conversion.
