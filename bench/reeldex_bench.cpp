@@ -53,6 +53,26 @@ double timeIt(int runs, const std::function<void()> &fn)
     return median(times);
 }
 
+// Median wall times of `runs` calls of each of two operations made in turn (A B A B ...), and
+// the median of the ratios A/B of each pair, which holds when the machine's speed drifts.
+struct PairedTimes
+{
+    double a = 0;
+    double b = 0;
+    double ratio = 0;
+};
+
+PairedTimes timePaired(int runs, const std::function<void()> &a, const std::function<void()> &b)
+{
+    std::vector<double> as, bs, ratios;
+    for (int i = 0; i < runs; ++i) {
+        as.push_back(timeIt(1, a));
+        bs.push_back(timeIt(1, b));
+        ratios.push_back(bs.back() > 0 ? as.back() / bs.back() : 0);
+    }
+    return { median(as), median(bs), median(ratios) };
+}
+
 // Runs a command with LC_ALL=C, output to `outFile` (or discarded); fails loudly.
 void command(const QString &program, const QStringList &args,
     const QString &outFile = QStringLiteral("/dev/null"))
@@ -321,11 +341,16 @@ int run(const QString &dir, int runs, const QString &only)
         report({ QStringLiteral("Search, last record"), search, grep, 2 });
         const QStringList last = QString::fromUtf8(linesUtf8.last()).split(u'|');
         const QString lastKeyUtf8 = last.value(0) + u'|' + last.value(1);
-        const double searchUtf8 = timeIt(runs, [&] {
-            if (!engine.Search(dbUtf8, lastKeyUtf8, key).value())
-                qFatal("last record of the UTF-8 catalogue not found");
-        });
-        report({ QStringLiteral("Search, last record, UTF-8"), searchUtf8, search, 1.2 });
+        // Timed in turns with the Windows-1252 search, so a drift of the machine's speed
+        // falls on both.
+        const PairedTimes paired = timePaired(
+            runs,
+            [&] {
+                if (!engine.Search(dbUtf8, lastKeyUtf8, key).value())
+                    qFatal("last record of the UTF-8 catalogue not found");
+            },
+            [&] { (void)engine.Search(db, lastKey, key); });
+        report({ QStringLiteral("Search, last record, UTF-8"), paired.a, paired.b, 1.2 });
     }
 
     // Add replacing a middle record, Delete of one; baseline copies the file there and back.
@@ -375,14 +400,17 @@ int run(const QString &dir, int runs, const QString &only)
         qFatal("list building listed %lld of %lld", qlonglong(listed), qlonglong(records));
     if (wanted("list")) {
         report({ QStringLiteral("List building, no filter"), listAll, cut, 2 });
+        // The UTF-8 rows are timed in turns with the Windows-1252 ones.
         AppState utf8 = state;
         utf8.MovieCataloguePath = dbUtf8;
-        const double listAllUtf8
-            = timeIt(runs, [&] { listed = RefreshMovieTree(engine, utf8).value().size(); });
-        if (listed != records)
-            qFatal(
-                "UTF-8 list building listed %lld of %lld", qlonglong(listed), qlonglong(records));
-        report({ QStringLiteral("List building, no filter, UTF-8"), listAllUtf8, listAll, 1.2 });
+        qsizetype listedUtf8 = 0;
+        const PairedTimes all = timePaired(
+            runs, [&] { listedUtf8 = RefreshMovieTree(engine, utf8).value().size(); },
+            [&] { (void)RefreshMovieTree(engine, state); });
+        if (listedUtf8 != records)
+            qFatal("UTF-8 list building listed %lld of %lld", qlonglong(listedUtf8),
+                qlonglong(records));
+        report({ QStringLiteral("List building, no filter, UTF-8"), all.a, all.b, 1.2 });
         state.MovieFilterText = QStringLiteral("night");
         state.MovieFilterField = 1;
         const double listTitle
@@ -391,10 +419,11 @@ int run(const QString &dir, int runs, const QString &only)
         // Every title is decoded and compared in either encoding.
         utf8.MovieFilterText = QStringLiteral("night");
         utf8.MovieFilterField = 1;
-        const double listTitleUtf8
-            = timeIt(runs, [&] { listed = RefreshMovieTree(engine, utf8).value().size(); });
-        report({ QStringLiteral("List building, title filter, UTF-8"), listTitleUtf8, listTitle,
-            1.2 });
+        const PairedTimes filtered = timePaired(
+            runs, [&] { (void)RefreshMovieTree(engine, utf8); },
+            [&] { (void)RefreshMovieTree(engine, state); });
+        report(
+            { QStringLiteral("List building, title filter, UTF-8"), filtered.a, filtered.b, 1.2 });
     }
 
     // XML export of every movie, sort included.
@@ -533,11 +562,19 @@ int run(const QString &dir, int runs, const QString &only)
         writeBytes(fullUtf8 + QStringLiteral("Movie_Data.db"), catalogueUtf8);
         writeBytes(fullUtf8 + QStringLiteral("Cast_Data.db"),
             readBytes(dir + QStringLiteral("/people.db")));
-        const StartupFigures utf8Start = measureStartup(fullUtf8, startupRuns);
-        if (utf8Start.rows != records)
-            qFatal("UTF-8 start-up listed %d of %lld movies", utf8Start.rows, qlonglong(records));
-        report({ QStringLiteral("Start-up to a filled tree, UTF-8"), utf8Start.ms, fullStart.ms,
-            1.2 });
+        // In turns with the Windows-1252 start-up, so a drift of the machine's speed falls on
+        // both.
+        std::vector<double> utf8Times, cp1252Times;
+        for (int i = 0; i < startupRuns; ++i) {
+            const StartupFigures utf8Start = measureStartup(fullUtf8, 1);
+            if (utf8Start.rows != records)
+                qFatal(
+                    "UTF-8 start-up listed %d of %lld movies", utf8Start.rows, qlonglong(records));
+            utf8Times.push_back(utf8Start.ms);
+            cp1252Times.push_back(measureStartup(full, 1).ms);
+        }
+        report({ QStringLiteral("Start-up to a filled tree, UTF-8"), median(utf8Times),
+            median(cp1252Times), 1.2 });
         const double catalogueMb = double(catalogue.size()) / (1024 * 1024);
         Row memory { QStringLiteral("Peak memory of that start-up"), fullStart.peakKb / 1024,
             3 * catalogueMb + emptyStart.peakKb / 1024, 1, QStringLiteral("MB") };
