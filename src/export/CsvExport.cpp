@@ -34,16 +34,20 @@ QByteArray CsvHeader()
     return out;
 }
 
-void CsvRecord(QByteArray &out, const MovieFieldBytes &fields)
+void CsvRecord(QByteArray &out, const MovieFieldBytes &fields, TextEncoding::Encoding encoding)
 {
+    const bool utf8 = encoding == TextEncoding::Encoding::Utf8;
     for (int i = 0; i < MovieField::Count; ++i) {
         if (i > 0)
             out += ',';
         const QByteArrayView value = fields[size_t(i)];
-        bool ascii = true;
-        for (const char c : value)
-            ascii = ascii && (static_cast<unsigned char>(c) < 0x80);
-        appendCsvField(out, ascii ? value.toByteArray() : CodePage::toUnicode(value).toUtf8());
+        // UTF-8 text, and Windows-1252 text of ASCII only, is written as it is.
+        bool asStored = true;
+        if (!utf8) {
+            for (const char c : value)
+                asStored = asStored && (static_cast<unsigned char>(c) < 0x80);
+        }
+        appendCsvField(out, asStored ? value.toByteArray() : CodePage::toUnicode(value).toUtf8());
     }
     out += "\r\n";
 }

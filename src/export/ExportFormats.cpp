@@ -1,6 +1,7 @@
 #include "export/ExportFormats.h"
 
 #include "engine/CodePage.h"
+#include "engine/TextEncoding.h"
 
 #include <cstring>
 
@@ -9,9 +10,42 @@ namespace {
 const QByteArray CrLf = QByteArrayLiteral("\r\n");
 const QString Title = QStringLiteral("Movie List - Generated with Reeldex");
 
-QByteArray encoded(const QString &text)
+using TextEncoding::Encoding;
+
+QByteArray encoded(const QString &text, Encoding encoding = Encoding::Windows1252)
 {
-    return CodePage::fromUnicode(text);
+    return TextEncoding::encode(text, encoding);
+}
+
+// A byte that starts a character of UTF-8 text (every byte but the continuation bytes).
+bool startsCharacter(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+}
+
+// The characters of valid UTF-8 text; one outside the Basic Multilingual Plane counts as one.
+qsizetype utf8Length(QByteArrayView text)
+{
+    qsizetype count = 0;
+    for (const char c : text)
+        count += startsCharacter(c);
+    return count;
+}
+
+// The bytes of the first `count` characters of valid UTF-8 text, and in `taken` how many
+// characters that is (fewer when the text is shorter).
+qsizetype utf8Prefix(QByteArrayView text, qsizetype count, qsizetype &taken)
+{
+    qsizetype i = 0;
+    taken = 0;
+    for (; i < text.size(); ++i) {
+        if (startsCharacter(text[i])) {
+            if (taken == count)
+                break;
+            ++taken;
+        }
+    }
+    return i;
 }
 
 // The names as the XML elements spell them: the field names, and "cast" for each item.
@@ -110,8 +144,13 @@ public:
         return *this;
     }
     // The value cut to `width` characters, or padded with spaces to `width`.
-    RecordOutput &column(QByteArrayView value, qsizetype width)
+    RecordOutput &column(QByteArrayView value, qsizetype width, Encoding encoding)
     {
+        if (encoding == Encoding::Utf8) {
+            qsizetype taken = 0;
+            const qsizetype bytes = utf8Prefix(value, width, taken);
+            return put(value.first(bytes)).spaces(width - taken);
+        }
         const qsizetype used = std::min(value.size(), width);
         return put(value.first(used)).spaces(width - used);
     }
@@ -156,10 +195,16 @@ public:
             return put("&quot;");
         }
     }
-    // "<name>" + the value escaped for XML + "</name>".
-    RecordOutput &element(QByteArrayView name, QByteArrayView value)
+    // The value escaped for an XML file: character references too in one that declares
+    // ISO-8859-1, only the markup in one that declares UTF-8.
+    RecordOutput &xmlValue(QByteArrayView value, Encoding encoding)
     {
-        return open(name).xmlEscaped(value).close(name);
+        return encoding == Encoding::Utf8 ? escaped(value) : xmlEscaped(value);
+    }
+    // "<name>" + the value escaped for XML + "</name>".
+    RecordOutput &element(QByteArrayView name, QByteArrayView value, Encoding encoding)
+    {
+        return open(name).xmlValue(value, encoding).close(name);
     }
     RecordOutput &open(QByteArrayView name) { return put('<').put(name).put('>'); }
     RecordOutput &close(QByteArrayView name) { return put("</").put(name).put('>'); }
@@ -214,10 +259,12 @@ QByteArray HtmlFontTag(const QString &fontChoice)
     return "<font size=" + encoded(fontChoice.right(1)) + '>';
 }
 
-QByteArray PlainTextHeader()
+QByteArray PlainTextHeader(Encoding encoding)
 {
     QByteArray text
-        = CrLf + encoded(Title + QStringLiteral(" - ") + exportSiteAddress()) + CrLf + CrLf + CrLf;
+        = encoding == Encoding::Utf8 ? TextEncoding::Utf8Mark.toByteArray() : QByteArray();
+    text += CrLf + encoded(Title + QStringLiteral(" - ") + exportSiteAddress(), encoding) + CrLf
+        + CrLf + CrLf;
     text
         += "SUPPORT  -  MOVIE" + QByteArray(40, ' ') + "-    LENGTH    -  QUALITY   - GENRE" + CrLf;
     text += QByteArray(9, '-') + '+' + QByteArray(47, '-') + '+' + QByteArray(14, '-') + '+'
@@ -225,16 +272,20 @@ QByteArray PlainTextHeader()
     return text;
 }
 
-void PlainTextRecord(QByteArray &out, const MovieFieldBytes &fields)
+void PlainTextRecord(QByteArray &out, const MovieFieldBytes &fields, Encoding encoding)
 {
     using namespace MovieField;
     const QByteArrayView quality = fields[Quality];
     const QByteArrayView genre = fields[Genre];
-    RecordOutput record(out, MarkupRoom + quality.size() + genre.size());
-    record.put(' ').column(fields[Support], 7).put(" | ").column(fields[Movie], 45).put(" | ");
-    record.column(fields[Length], 12).put(" | ");
+    // The columns take at most 64 characters of 4 bytes each.
+    RecordOutput record(out, MarkupRoom + 4 * 64 + quality.size() + genre.size());
+    record.put(' ').column(fields[Support], 7, encoding).put(" | ");
+    record.column(fields[Movie], 45, encoding).put(" | ");
+    record.column(fields[Length], 12, encoding).put(" | ");
     // The quality is never cut: a longer one shifts the genre to the right.
-    record.put(quality).spaces(11 - quality.size());
+    const qsizetype qualityLength
+        = encoding == Encoding::Utf8 ? utf8Length(quality) : quality.size();
+    record.put(quality).spaces(11 - qualityLength);
     record.put("| ").put(genre).put("\r\n");
 }
 
@@ -243,11 +294,14 @@ QByteArray PlainTextFooter()
     return {};
 }
 
-QByteArray HtmlHeader()
+QByteArray HtmlHeader(Encoding encoding)
 {
-    const QByteArray site = encoded(exportSiteAddress());
-    const QByteArray title = encoded(Title);
-    QByteArray text = "<html><head><title>" + title
+    const QByteArray site = encoded(exportSiteAddress(), encoding);
+    const QByteArray title = encoded(Title, encoding);
+    const QByteArrayView charset = encoding == Encoding::Utf8
+        ? QByteArrayView("<meta charset=\"utf-8\">")
+        : QByteArrayView();
+    QByteArray text = "<html><head>" + charset + "<title>" + title
         + "</title></head>"
           "<body bgcolor=\"#f0f0f0\" text=\"#000000\" link=\"#000000\" "
           "vlink=\"#000000\" alink=\"#000000\"><br>"
@@ -282,13 +336,15 @@ QByteArray HtmlFooter()
     return "</table><br><br></body></html>" + CrLf;
 }
 
-QByteArray XmlHeader()
+QByteArray XmlHeader(Encoding encoding)
 {
-    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + CrLf + "<xml><info>"
-        + encoded(Title + QStringLiteral(" - ") + exportSiteAddressShort()) + "</info>" + CrLf;
+    const QByteArrayView declared = encoding == Encoding::Utf8 ? "UTF-8" : "ISO-8859-1";
+    return "<?xml version=\"1.0\" encoding=\"" + declared + "\"?>" + CrLf + "<xml><info>"
+        + encoded(Title + QStringLiteral(" - ") + exportSiteAddressShort(), encoding) + "</info>"
+        + CrLf;
 }
 
-void XmlRecord(QByteArray &out, const MovieFieldBytes &fields)
+void XmlRecord(QByteArray &out, const MovieFieldBytes &fields, Encoding encoding)
 {
     using namespace MovieField;
     static constexpr int Opening[] = { Support, Movie, OriginalTitle, Director, Quality, Length,
@@ -307,7 +363,7 @@ void XmlRecord(QByteArray &out, const MovieFieldBytes &fields)
 
     record.put("<data>");
     for (int index : Opening)
-        record.element(names[size_t(index)], fields[size_t(index)]);
+        record.element(names[size_t(index)], fields[size_t(index)], encoding);
     record.put("\r\n");
 
     // One element per cast item, split at every "\"; an empty cast has no items.
@@ -315,26 +371,26 @@ void XmlRecord(QByteArray &out, const MovieFieldBytes &fields)
         qsizetype end = cast.indexOf('\\', start);
         if (end < 0)
             end = cast.size();
-        record.element(names[Cast], cast.sliced(start, end - start)).put("\r\n");
+        record.element(names[Cast], cast.sliced(start, end - start), encoding).put("\r\n");
         start = end + 1;
     }
 
-    record.element(names[Tagline], fields[Tagline]);
+    record.element(names[Tagline], fields[Tagline], encoding);
     // The stored line breaks of the plot become spaces before the value is escaped.
     const QByteArrayView plot = fields[PlotOutline];
     record.open(names[PlotOutline]);
     for (qsizetype start = 0;;) {
         const qsizetype br = plot.indexOf("<BR>", start);
         if (br < 0) {
-            record.xmlEscaped(plot.sliced(start));
+            record.xmlValue(plot.sliced(start), encoding);
             break;
         }
-        record.xmlEscaped(plot.sliced(start, br - start)).put(' ');
+        record.xmlValue(plot.sliced(start, br - start), encoding).put(' ');
         start = br + 4;
     }
     record.close(names[PlotOutline]);
     for (int index : Closing)
-        record.element(names[size_t(index)], fields[size_t(index)]);
+        record.element(names[size_t(index)], fields[size_t(index)], encoding);
     record.put("</data>\r\n");
 }
 
@@ -343,8 +399,9 @@ QByteArray XmlFooter()
     return "</xml>" + CrLf;
 }
 
-ExportWriter::ExportWriter(ExportKind kind, const QString &fontChoice)
+ExportWriter::ExportWriter(ExportKind kind, const QString &fontChoice, Encoding encoding)
     : m_kind(kind)
+    , m_encoding(encoding)
     , m_fontTag(HtmlFontTag(fontChoice))
 {
 }
@@ -353,11 +410,11 @@ QByteArray ExportWriter::header() const
 {
     switch (m_kind) {
     case ExportKind::PlainText:
-        return PlainTextHeader();
+        return PlainTextHeader(m_encoding);
     case ExportKind::Html:
-        return HtmlHeader();
+        return HtmlHeader(m_encoding);
     case ExportKind::Xml:
-        return XmlHeader();
+        return XmlHeader(m_encoding);
     case ExportKind::Csv:
         return CsvHeader();
     }
@@ -368,13 +425,13 @@ void ExportWriter::record(QByteArray &out, const MovieFieldBytes &fields) const
 {
     switch (m_kind) {
     case ExportKind::PlainText:
-        return PlainTextRecord(out, fields);
+        return PlainTextRecord(out, fields, m_encoding);
     case ExportKind::Html:
         return HtmlRecord(out, fields, m_fontTag);
     case ExportKind::Xml:
-        return XmlRecord(out, fields);
+        return XmlRecord(out, fields, m_encoding);
     case ExportKind::Csv:
-        return CsvRecord(out, fields);
+        return CsvRecord(out, fields, m_encoding);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/MovieRecord.h"
+#include "engine/TextEncoding.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,9 +17,11 @@ enum class ExportKind : int { PlainText = 0, Html = 1, Xml = 2, Csv = 3 };
 QString exportSiteAddress();
 QString exportSiteAddressShort();
 
-// The writers work on the stored bytes (Windows-1252, one byte per character), so a record
-// goes from the catalogue to the export without being decoded. Every field of a stored line,
-// as views into it; fields the line does not have are empty.
+// The writers work on the stored bytes, so a record goes from the catalogue to the export
+// without being decoded: Windows-1252 (one byte per character) or, for a catalogue that starts
+// with the UTF-8 mark, valid UTF-8 (the export run replaces bytes that are not). An export is
+// written in the encoding of its catalogue. Every field of a stored line, as views into it;
+// fields the line does not have are empty.
 using MovieFieldBytes = std::array<QByteArrayView, MovieField::Count>;
 MovieFieldBytes splitMovieLine(QByteArrayView line);
 
@@ -32,37 +35,46 @@ QByteArray HtmlFontTag(const QString &fontChoice);
 
 // The writers of each kind. Every line they write ends with CR LF; a writer with nothing to
 // write gives "". Records are taken by field index as stored and appended to `out`. The HTML
-// and XML values go through EscapeMarkup; the XML writer also gives every character that
-// ISO-8859-1 (its declared encoding) lacks as a decimal character reference ("&#8364;").
-QByteArray PlainTextHeader();
-void PlainTextRecord(QByteArray &out, const MovieFieldBytes &fields);
+// and XML values go through EscapeMarkup.
+// In Windows-1252 the files are as they always were: the XML declares ISO-8859-1 and gives
+// every character it lacks as a decimal character reference ("&#8364;"). In UTF-8 the text
+// table starts with the mark and keeps its columns by characters (not bytes), the HTML head
+// holds <meta charset="utf-8"> and the XML declares "UTF-8".
+QByteArray PlainTextHeader(TextEncoding::Encoding encoding = TextEncoding::Encoding::Windows1252);
+void PlainTextRecord(QByteArray &out, const MovieFieldBytes &fields,
+    TextEncoding::Encoding encoding = TextEncoding::Encoding::Windows1252);
 QByteArray PlainTextFooter();
 
-QByteArray HtmlHeader();
+QByteArray HtmlHeader(TextEncoding::Encoding encoding = TextEncoding::Encoding::Windows1252);
 void HtmlRecord(QByteArray &out, const MovieFieldBytes &fields, QByteArrayView fontTag);
 QByteArray HtmlFooter();
 
-QByteArray XmlHeader();
-void XmlRecord(QByteArray &out, const MovieFieldBytes &fields);
+QByteArray XmlHeader(TextEncoding::Encoding encoding = TextEncoding::Encoding::Windows1252);
+void XmlRecord(QByteArray &out, const MovieFieldBytes &fields,
+    TextEncoding::Encoding encoding = TextEncoding::Encoding::Windows1252);
 QByteArray XmlFooter();
 
-// CSV (RFC 4180): UTF-8 with a mark, a header row of the field names, one row per record with
-// every field (the DivX fields too), a field quoted when it holds a comma, a quote, a line
-// break or an outer space.
+// CSV (RFC 4180): UTF-8 with a mark whatever the catalogue's encoding, a header row of the
+// field names, one row per record with every field (the DivX fields too), a field quoted when
+// it holds a comma, a quote, a line break or an outer space.
 QByteArray CsvHeader();
-void CsvRecord(QByteArray &out, const MovieFieldBytes &fields);
+void CsvRecord(QByteArray &out, const MovieFieldBytes &fields,
+    TextEncoding::Encoding encoding = TextEncoding::Encoding::Windows1252);
 QByteArray CsvFooter();
 
-// The writers of one kind together; the HTML font tag is fixed once, when the writer is made.
+// The writers of one kind for a catalogue's encoding together; the HTML font tag is fixed
+// once, when the writer is made.
 class ExportWriter
 {
 public:
-    ExportWriter(ExportKind kind, const QString &fontChoice);
+    ExportWriter(ExportKind kind, const QString &fontChoice,
+        TextEncoding::Encoding encoding = TextEncoding::Encoding::Windows1252);
     QByteArray header() const;
     void record(QByteArray &out, const MovieFieldBytes &fields) const;
     QByteArray footer() const;
 
 private:
     ExportKind m_kind;
+    TextEncoding::Encoding m_encoding;
     QByteArray m_fontTag;
 };

@@ -2,9 +2,9 @@
 
 #include "catalogue/ListBuilding.h"
 #include "engine/Class_myDB.h"
-#include "engine/CodePage.h"
 #include "engine/FileIO.h"
 #include "engine/KeyMatcher.h"
+#include "engine/TextEncoding.h"
 
 #include <QHash>
 
@@ -14,14 +14,18 @@
 
 namespace {
 
+using TextEncoding::Encoding;
+
 // The catalogue's records by support and title: the first line for each pair, as a search
 // under the key "0,1" would find it. Built in one pass, so looking up every listed movie
 // costs as much as reading the catalogue once. Keys and lines are views into the catalogue's
-// bytes ("support|title" is the start of each line).
+// records after its mark ("support|title" is the start of each line); a title is looked up in
+// the catalogue's encoding.
 class MovieIndex
 {
 public:
-    explicit MovieIndex(const QByteArray &catalogue)
+    MovieIndex(QByteArrayView catalogue, Encoding encoding)
+        : m_encoding(encoding)
     {
         qsizetype starts[2];
         qsizetype ends[2];
@@ -38,8 +42,8 @@ public:
     // The first record with this support and title, exactly as stored.
     std::optional<QByteArrayView> find(const QString &support, const QString &title) const
     {
-        if (support.isEmpty() || !CodePage::fromUnicodeExact(support, m_key)
-            || !CodePage::fromUnicodeExact(title, m_part))
+        if (support.isEmpty() || !TextEncoding::encode(support, m_encoding, m_key)
+            || !TextEncoding::encode(title, m_encoding, m_part))
             return std::nullopt;
         m_key += '|';
         m_key += m_part;
@@ -50,6 +54,7 @@ public:
     }
 
 private:
+    Encoding m_encoding;
     QHash<QByteArrayView, QByteArrayView> m_lines;
     mutable QByteArray m_key; // reused by every look-up
     mutable QByteArray m_part;
@@ -86,14 +91,21 @@ public:
         if (!snapshot)
             return Status::failure(snapshot.error());
         m_catalogue = snapshot->bytes();
-        m_index.emplace(m_catalogue);
+        m_encoding = TextEncoding::of(m_catalogue);
+        // An export is well-formed text: in a UTF-8 catalogue, bytes that are not UTF-8 (a
+        // hand-edited line) are written as U+FFFD, as the movie tree shows them.
+        if (m_encoding == Encoding::Utf8
+            && !TextEncoding::isValidUtf8(TextEncoding::body(m_catalogue)))
+            m_catalogue = TextEncoding::Utf8Mark.toByteArray()
+                + TextEncoding::decode(TextEncoding::body(m_catalogue), m_encoding).toUtf8();
+        m_index.emplace(TextEncoding::body(m_catalogue), m_encoding);
         return Status::success();
     }
 
     // Writes the header, each record found and the footer.
     ExportCounts write(FileIO::ByteSink &sink) const
     {
-        const ExportWriter writer(m_request.kind, m_request.fontChoice);
+        const ExportWriter writer(m_request.kind, m_request.fontChoice, m_encoding);
         ExportCounts counts;
         counts.listed = m_entries.size();
         sink.write(writer.header());
@@ -126,6 +138,7 @@ private:
     const ExportCallbacks &m_callbacks;
     QStringList m_entries;
     QByteArray m_catalogue;
+    Encoding m_encoding = Encoding::Windows1252;
     std::optional<MovieIndex> m_index;
 };
 
@@ -141,8 +154,23 @@ public:
 QStringList SortRecords(const QStringList &entries)
 {
     QStringList sorted = entries;
-    // QString's operator< compares UTF-16 code units, which is the character code order.
-    std::sort(sorted.begin(), sorted.end());
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+        // UTF-16 code units compare as the characters' codes do, except that the surrogates
+        // (of the characters from U+10000 on) stand below U+E000 to U+FFFF: they are moved
+        // above them where two texts first differ.
+        const auto [inA, inB] = std::mismatch(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+        if (inB == b.cend())
+            return false;
+        if (inA == a.cend())
+            return true;
+        auto rank = [](QChar c) {
+            const char16_t unit = c.unicode();
+            return unit < 0xd800 ? char32_t(unit)
+                : unit < 0xe000  ? char32_t(unit) + 0x2000
+                                 : char32_t(unit) - 0x800;
+        };
+        return rank(*inA) < rank(*inB);
+    });
     return sorted;
 }
 

@@ -10,7 +10,8 @@
 #include <functional>
 
 // The entries in ascending order of their character codes (case-sensitive: "DVD" before
-// "DivX", "Zorro" before "alien", a text before any longer text that begins with it).
+// "DivX", "Zorro" before "alien", a text before any longer text that begins with it; a
+// character from U+10000 on after every character below it).
 QStringList SortRecords(const QStringList &entries);
 
 // The progress shown before record `index` (from 0) of `count`: index * 100 / count rounded to
@@ -50,7 +51,7 @@ struct ExportCounts
 
 struct ExportOutput : ExportCounts
 {
-    QByteArray bytes; // the whole file, Windows-1252, CR LF after every line
+    QByteArray bytes; // the whole file, in the catalogue's encoding, CR LF after every line
 };
 
 // Sorts the entries, reads the catalogue once and writes the export to `path`: the header,

@@ -45,4 +45,23 @@ inline QStringList treeEntries()
         QStringLiteral("VCD  Short Line"), QStringLiteral("DVD  Missing From The File") };
 }
 
+// A catalogue that starts with the UTF-8 mark: titles in several scripts ("日本" and "中文" are
+// two movies), a character past U+FFFF, a title of 49 characters, a quality of 11 characters,
+// a hand-edited line that is not UTF-8 and a second copy of a key. Its tree entries, in file
+// order, and one whose record is not in the file.
+inline QString utf8Catalogue()
+{
+    return fixture(QStringLiteral("catalogue-utf8.db"));
+}
+
+inline QStringList utf8TreeEntries()
+{
+    return { QStringLiteral("DVD  \u65e5\u672c"), QStringLiteral("DVD  \u4e2d\u6587"),
+        QStringLiteral("DivX  \u03a9mega & \u20acuro \"Night\" \U0001F3AC <Cut>"),
+        QStringLiteral("VHS  ") + QStringLiteral("\u6771\u4eac\u7269\u8a9e").repeated(12)
+            + QStringLiteral("\u7d42"),
+        QStringLiteral("VCD  Broken \ufffd\ufffd title"), QStringLiteral("DVD  \u65e5\u672c"),
+        QStringLiteral("DVD  \u65e5") };
+}
+
 } // namespace ExportTestData

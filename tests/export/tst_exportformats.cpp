@@ -312,28 +312,37 @@ private slots:
         }
     }
 
-    // The whole file of each kind for the fixture catalogue, byte for byte.
+    // The whole file of each kind for the fixture catalogues, byte for byte: a Windows-1252
+    // catalogue gives Windows-1252 files, a UTF-8 one UTF-8 files that say so.
     void goldenFiles_data()
     {
+        QTest::addColumn<bool>("utf8");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain text") << int(ExportKind::PlainText) << u"expected.txt"_s;
-        QTest::newRow("html") << int(ExportKind::Html) << u"expected.html"_s;
-        QTest::newRow("xml") << int(ExportKind::Xml) << u"expected.xml"_s;
+        QTest::newRow("plain text") << false << int(ExportKind::PlainText) << u"expected.txt"_s;
+        QTest::newRow("html") << false << int(ExportKind::Html) << u"expected.html"_s;
+        QTest::newRow("xml") << false << int(ExportKind::Xml) << u"expected.xml"_s;
+        QTest::newRow("utf-8 plain text")
+            << true << int(ExportKind::PlainText) << u"expected-utf8.txt"_s;
+        QTest::newRow("utf-8 html") << true << int(ExportKind::Html) << u"expected-utf8.html"_s;
+        QTest::newRow("utf-8 xml") << true << int(ExportKind::Xml) << u"expected-utf8.xml"_s;
+        QTest::newRow("utf-8 csv") << true << int(ExportKind::Csv) << u"expected-utf8.csv"_s;
     }
     void goldenFiles()
     {
+        QFETCH(bool, utf8);
         QFETCH(int, kind);
         QFETCH(QString, expected);
         ExportRequest request;
-        request.entries = ExportTestData::treeEntries();
+        request.entries = utf8 ? ExportTestData::utf8TreeEntries() : ExportTestData::treeEntries();
         request.kind = ExportKind(kind);
-        request.cataloguePath = ExportTestData::catalogue();
+        request.cataloguePath
+            = utf8 ? ExportTestData::utf8Catalogue() : ExportTestData::catalogue();
         const auto output = RunExport(request);
         QVERIFY2(output.ok(), qPrintable(output.error()));
         QCOMPARE(output->bytes, ExportTestData::expected(expected));
-        QCOMPARE(output->listed, 9);
-        QCOMPARE(output->found, 8);
+        QCOMPARE(output->listed, utf8 ? 7 : 9);
+        QCOMPARE(output->found, utf8 ? 6 : 8);
     }
 };
 

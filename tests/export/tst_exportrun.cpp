@@ -47,6 +47,10 @@ private slots:
         QTest::newRow("accented after ASCII")
             << QStringList({ u"DVD  \u00c9t\u00e9"_s, u"DVD  Zulu"_s })
             << QStringList({ u"DVD  Zulu"_s, u"DVD  \u00c9t\u00e9"_s });
+        // By the characters' codes, not their UTF-16 code units: U+1F3AC after U+FF01.
+        QTest::newRow("past U+FFFF after the rest")
+            << QStringList({ u"DVD  \U0001F3AC"_s, u"DVD  \uFF01"_s, u"DVD  \u4e2d"_s })
+            << QStringList({ u"DVD  \u4e2d"_s, u"DVD  \uFF01"_s, u"DVD  \U0001F3AC"_s });
         QTest::newRow("empty") << QStringList() << QStringList();
     }
     void sortRecords()

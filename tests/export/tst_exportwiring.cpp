@@ -145,6 +145,10 @@ private slots:
             << u"Night Train"_s << QString() << u"Insert the File Name!"_s;
         QTest::newRow("title cannot name a file")
             << u"Face/Off"_s << u"fo.avi"_s << u"Face/Off.ini"_s;
+        QTest::newRow("title outside the ini file's code page")
+            << u"\u6771\u4eac Story"_s << u"t.avi"_s
+            << u"The movie title holds characters that a MicroDVD ini file cannot store "
+               "(\u6771, \u4eac)."_s;
     }
     void microDvdFailuresKeepTheWindowOpen()
     {
