@@ -3,6 +3,7 @@
 #include "engine/CodePage.h"
 #include "engine/FileIO.h"
 #include "engine/Paths.h"
+#include "engine/TextEncoding.h"
 #include "platform/Services.h"
 #include "shell/AppState.h"
 
@@ -28,6 +29,25 @@ QString unusableTitle(const QString &title)
     if (title.contains(QChar(0)))
         return QStringLiteral("A file name cannot hold the control characters of the movie title.");
     return {};
+}
+
+// MicroDVD reads its ini files in Windows-1252: the reason a value cannot be written into one
+// (naming its characters the code page lacks), or "" when it can.
+QString outsideIniCodePage(const QString &value, const QString &holder)
+{
+    const QString found = TextEncoding::outsideCodePage(value);
+    if (found.isEmpty())
+        return {};
+    QString listed;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (!listed.isEmpty())
+            listed += QStringLiteral(", ");
+        listed += found[i];
+        if (found[i].isHighSurrogate() && i + 1 < found.size())
+            listed += found[++i];
+    }
+    return holder + QStringLiteral(" holds characters that a MicroDVD ini file cannot store (")
+        + listed + QStringLiteral(").");
 }
 
 } // namespace
@@ -128,6 +148,19 @@ MicroDvdResult WriteMicroDvdIniFiles(
     const QString bad = unusableTitle(input.title);
     if (count > 0 && !bad.isEmpty())
         return refuse(FileIO::describeError(QStringLiteral("Cannot write"), pathOf(1), bad));
+    // A character written as "?" would name another movie or file to the player.
+    if (count > 0) {
+        const std::pair<const QString &, QString> values[] = {
+            { input.title, QStringLiteral("The movie title") },
+            { input.fileName, QStringLiteral("The File Name") },
+            { state.PrimaryCDDrive, QStringLiteral("The primary CD-ROM") },
+            { state.SecondaryCDDrive, QStringLiteral("The secondary CD-ROM") },
+        };
+        for (const auto &[value, holder] : values) {
+            if (const QString reason = outsideIniCodePage(value, holder); !reason.isEmpty())
+                return refuse(reason);
+        }
+    }
 
     MicroDvdResult result;
     for (int cd = 1; cd <= count; ++cd) {

@@ -146,6 +146,16 @@ private slots:
             << ok << u"D:"_s << u"T"_s << u"nt.avi"_s << u"2"_s << u"File Name must contain '#'"_s;
         QTest::newRow("too many CDs") << ok << u"D:"_s << u"T"_s << u"nt_#.avi"_s << u"100"_s
                                       << u"The total number of CD cannot be more than 99!"_s;
+        // MicroDVD reads Windows-1252: a title or file name it cannot hold is never written
+        // with "?" in place of its characters. A character past U+FFFF is named whole.
+        QTest::newRow("title outside the code page")
+            << ok << u"D:"_s << u"Caf\u00e9 \u6771\u4eac \u20ac \u6771\U0001F3AC"_s << u"a.avi"_s
+            << u"1"_s
+            << u"The movie title holds characters that a MicroDVD ini file cannot store "
+               "(\u6771, \u4eac, \U0001F3AC)."_s;
+        QTest::newRow("file name outside the code page")
+            << ok << u"D:"_s << u"T"_s << u"\u03a9_#.avi"_s << u"2"_s
+            << u"The File Name holds characters that a MicroDVD ini file cannot store (\u03a9)."_s;
     }
     void refusals()
     {
