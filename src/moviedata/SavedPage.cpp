@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace {
 
@@ -241,10 +240,5 @@ Result<SavedPageValues> ReadSavedPage(const QString &path, QStringView kind)
     const Result<QByteArray> bytes = FileIO::readAll(path);
     if (!bytes)
         return Status::failure(bytes.error());
-    // Browsers save pages as UTF-8, often without declaring it: bytes that are valid UTF-8 are
-    // read so (text in Windows-1252 with accents almost never is), any other by the page's
-    // declared character set.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes.value());
-    return ExtractSavedPage(utf8.hasError() ? DecodePage(bytes.value()) : text, kind);
+    return ExtractSavedPage(DecodeSavedPage(bytes.value()), kind);
 }

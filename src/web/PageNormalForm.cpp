@@ -310,7 +310,16 @@ QString RemoveCrLfPairs(QString text)
     return text;
 }
 
+QString DecodeSavedPage(const QByteArray &bytes)
+{
+    const bool declared = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE")
+        || bytes.startsWith("\xFE\xFF") || !charsetFromMeta(bytes).isEmpty();
+    if (!declared && bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return DecodePage(bytes);
+}
+
 QString PageTextFromFile(const QByteArray &bytes)
 {
-    return NormalizeMarkup(DecodePage(bytes));
+    return NormalizeMarkup(DecodeSavedPage(bytes));
 }

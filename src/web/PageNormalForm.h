@@ -18,5 +18,10 @@ QString NormalizeMarkup(QStringView markup);
 // The page text as the title and name page readers take it: every CR LF pair removed.
 QString RemoveCrLfPairs(QString text);
 
-// A saved page file's bytes, decoded and in normal form.
+// Decodes a page saved to a file: by the character set it declares (a byte order mark or a
+// <meta> declaration) as DecodePage does; a page that declares none is UTF-8 when its bytes are
+// valid UTF-8 (browsers save pages so, often without saying it), else Windows-1252.
+QString DecodeSavedPage(const QByteArray &bytes);
+
+// A saved page file's bytes, decoded (DecodeSavedPage) and in normal form.
 QString PageTextFromFile(const QByteArray &bytes);

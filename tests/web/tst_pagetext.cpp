@@ -45,6 +45,8 @@ private slots:
     void normalFormOfHugeMarkup();
     void decodesByDeclaredCharacterSet_data();
     void decodesByDeclaredCharacterSet();
+    void decodesSavedPages_data();
+    void decodesSavedPages();
     void removesCrLfPairsOnly();
 
     void queryText_data();
@@ -247,6 +249,21 @@ void TestPageText::decodesByDeclaredCharacterSet_data()
     QTest::newRow("broken utf-8 falls back")
         << QByteArray("\xE9t\xE9") << QByteArray("text/html; charset=utf-8") << u"été"_s;
     QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QByteArray() << u"é"_s;
+    // A title in any script keeps its characters, four-byte ones too.
+    QTest::newRow("header utf-8, several scripts")
+        << QByteArray("<TITLE>\xE6\x9D\xB1\xE4\xBA\xAC \xCE\xA9 \xF0\x9F\x8E\xAC</TITLE>")
+        << QByteArray("text/html;charset=utf-8") << u"<TITLE>東京 Ω \U0001F3AC</TITLE>"_s;
+    QTest::newRow("header windows-1252")
+        << QByteArray("\x80 \xC3\xA9") << QByteArray("text/html; charset=windows-1252")
+        << u"€ Ã©"_s;
+    QTest::newRow("header wins over meta")
+        << QByteArray("<meta charset=\"windows-1252\">\xCE\xA9")
+        << QByteArray("text/html; charset=UTF-8") << u"<meta charset=\"windows-1252\">Ω"_s;
+    QTest::newRow("meta windows-1252 over utf-8 bytes")
+        << QByteArray("<meta charset=\"windows-1252\">\xC3\xA9") << QByteArray()
+        << u"<meta charset=\"windows-1252\">Ã©"_s;
+    QTest::newRow("none, utf-8 bytes read as windows-1252")
+        << QByteArray("\xC3\xA9") << QByteArray() << u"Ã©"_s;
 }
 
 void TestPageText::decodesByDeclaredCharacterSet()
@@ -254,6 +271,27 @@ void TestPageText::decodesByDeclaredCharacterSet()
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, contentType);
     QTEST(DecodePage(body, contentType), "text");
+}
+
+// A saved page has no header: its declaration decides, and one that declares nothing is UTF-8
+// when its bytes are.
+void TestPageText::decodesSavedPages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("undeclared utf-8") << QByteArray("\xE6\x97\xA5 \xC3\xA9") << u"日 é"_s;
+    QTest::newRow("undeclared windows-1252") << QByteArray("\xE9t\xE9 \x80") << u"été €"_s;
+    QTest::newRow("meta windows-1252")
+        << QByteArray("<meta charset=windows-1252>\xC3\xA9") << u"<meta charset=windows-1252>Ã©"_s;
+    QTest::newRow("meta utf-8") << QByteArray("<meta charset=utf-8>\xCE\xA9")
+                                << u"<meta charset=utf-8>Ω"_s;
+    QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF\xCE\xA9") << u"Ω"_s;
+}
+
+void TestPageText::decodesSavedPages()
+{
+    QFETCH(QByteArray, bytes);
+    QTEST(DecodeSavedPage(bytes), "text");
 }
 
 void TestPageText::removesCrLfPairsOnly()
