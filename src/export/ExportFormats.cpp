@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QByteArray CrLf = QByteArrayLiteral("\r\n");
@@ -48,53 +52,92 @@ qsizetype utf8Prefix(QByteArrayView text, qsizetype count, qsizetype &taken)
     return i;
 }
 
-// The names as the XML elements spell them: the field names, and "cast" for each item.
-const std::array<QByteArray, MovieField::Count> &elementNames()
+// The tags of the XML elements, named as the fields ("cast" for each cast item).
+struct ElementTags
 {
-    static const std::array<QByteArray, MovieField::Count> table = [] {
-        std::array<QByteArray, MovieField::Count> names;
-        for (int i = 0; i < MovieField::Count; ++i)
-            names[size_t(i)] = MovieField::names()[size_t(i)].toLatin1();
-        return names;
+    QByteArray open; // "<name>"
+    QByteArray close; // "</name>"
+};
+
+const std::array<ElementTags, MovieField::Count> &elementTags()
+{
+    static const std::array<ElementTags, MovieField::Count> table = [] {
+        std::array<ElementTags, MovieField::Count> tags;
+        for (int i = 0; i < MovieField::Count; ++i) {
+            const QByteArray name = MovieField::names()[size_t(i)].toLatin1();
+            tags[size_t(i)] = { '<' + name + '>', "</" + name + '>' };
+        }
+        return tags;
     }();
     return table;
 }
 
-// The bytes that markup escapes.
-constexpr std::array<bool, 256> EscapedBytes = [] {
-    std::array<bool, 256> table {};
-    for (unsigned char c : { '&', '<', '>', '"' })
-        table[c] = true;
-    return table;
-}();
+// The bytes from 0x80 to 0x9F: where Windows-1252 and ISO-8859-1 differ.
+constexpr bool isC1(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xe0) == 0x80;
+}
+
+#if defined(__SSE2__)
+template <char First, char... Rest> __m128i equalToAny(__m128i bytes)
+{
+    const __m128i hit = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(First));
+    if constexpr (sizeof...(Rest) == 0)
+        return hit;
+    else
+        return _mm_or_si128(hit, equalToAny<Rest...>(bytes));
+}
+#endif
+
+// The first byte from `p` on, before `end`, that is one of `Stops` (or, with `StopAtC1`, from
+// 0x80 to 0x9F); `end` when there is none. The writers look at every byte of every value, so
+// this looks at sixteen at a time where the processor can (never reading at or past `end`).
+template <bool StopAtC1, char... Stops> const char *findStop(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i hit = equalToAny<Stops...>(bytes);
+        if constexpr (StopAtC1) {
+            const __m128i high = _mm_and_si128(bytes, _mm_set1_epi8(char(0xe0)));
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(high, _mm_set1_epi8(char(0x80))));
+        }
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (((c == Stops) || ...) || (StopAtC1 && isC1(c)))
+            return p;
+    }
+    return end;
+}
 
 // The XML file declares ISO-8859-1, which lacks the characters Windows-1252 keeps at 0x80 to
 // 0x9F ("€", "’", "–"...). The XML writer gives each of them as a decimal character
 // reference ("&#8364;"); the five bytes Windows-1252 leaves undefined read as the C1 control
-// characters of the same value in both code pages and stay as they are.
-struct CharacterReferences
+// characters of the same value in both code pages and stay as they are. By byte - 0x80; empty
+// when the byte stays.
+const std::array<QByteArray, 32> &xmlReferences()
 {
-    std::array<bool, 256> escaped {}; // the markup bytes and the bytes written as references
-    std::array<QByteArray, 32> references; // by byte - 0x80; empty when the byte stays
-};
-
-const CharacterReferences &xmlReferences()
-{
-    static const CharacterReferences table = [] {
-        CharacterReferences t;
-        t.escaped = EscapedBytes;
+    static const std::array<QByteArray, 32> table = [] {
+        std::array<QByteArray, 32> references;
         for (int byte = 0x80; byte <= 0x9f; ++byte) {
             const char c = char(byte);
             const char16_t ch = CodePage::toUnicode(QByteArrayView(&c, 1)).at(0).unicode();
-            if (ch > 0xff) {
-                t.escaped[size_t(byte)] = true;
-                t.references[size_t(byte - 0x80)] = "&#" + QByteArray::number(int(ch)) + ';';
-            }
+            if (ch > 0xff)
+                references[size_t(byte - 0x80)] = "&#" + QByteArray::number(int(ch)) + ';';
         }
-        return t;
+        return references;
     }();
     return table;
 }
+
+// How a value is escaped: the markup only (HTML, and XML in UTF-8), or the markup and the
+// character references of an XML file that declares ISO-8859-1.
+enum class Escape { Markup, MarkupAndReferences };
 
 // The longest text one byte can become: "&quot;" or a reference such as "&#8364;".
 constexpr qsizetype MaxEscapedBytes = 7;
@@ -123,10 +166,14 @@ public:
 
     RecordOutput &put(QByteArrayView bytes)
     {
+        return put(bytes.data(), bytes.data() + bytes.size());
+    }
+    RecordOutput &put(const char *from, const char *to)
+    {
         // An empty field may have no data pointer at all.
-        if (!bytes.isEmpty()) {
-            memcpy(m_at, bytes.data(), size_t(bytes.size()));
-            m_at += bytes.size();
+        if (from != to) {
+            memcpy(m_at, from, size_t(to - from));
+            m_at += to - from;
         }
         return *this;
     }
@@ -155,29 +202,35 @@ public:
         return put(value.first(used)).spaces(width - used);
     }
     // "&", "<", ">" and the double quote as entities: at most 6 bytes for each byte.
-    RecordOutput &escaped(QByteArrayView text)
+    RecordOutput &escaped(QByteArrayView text) { return escape<Escape::Markup, false>(text); }
+
+    // The text escaped: "&", "<", ">" and the double quote as entities, and with
+    // MarkupAndReferences every character ISO-8859-1 lacks as a character reference (at most
+    // MaxEscapedBytes for each byte). With `Breaks` every "<BR>" becomes one space first.
+    template <Escape How, bool Breaks> RecordOutput &escape(QByteArrayView text)
     {
-        for (const char c : text) {
-            if (!EscapedBytes[static_cast<unsigned char>(c)])
-                *m_at++ = c;
-            else
+        constexpr bool References = How == Escape::MarkupAndReferences;
+        const char *p = text.data();
+        const char *const end = p + text.size();
+        while (p != end) {
+            const char *stop = findStop<References, '&', '<', '>', '"'>(p, end);
+            put(p, stop);
+            if (stop == end)
+                break;
+            p = stop + 1;
+            const char c = *stop;
+            if (Breaks && c == '<' && end - p >= 3 && memcmp(p, "BR>", 3) == 0) {
+                put(' ');
+                p += 3;
+            } else if (References && isC1(c)) {
+                const QByteArray &reference = xmlReferences()[size_t(uchar(c) - 0x80)];
+                if (reference.isEmpty())
+                    put(c);
+                else
+                    put(reference);
+            } else {
                 entity(c);
-        }
-        return *this;
-    }
-    // As escaped(), and every character ISO-8859-1 lacks as a character reference: at most
-    // MaxEscapedBytes for each byte.
-    RecordOutput &xmlEscaped(QByteArrayView text)
-    {
-        const CharacterReferences &table = xmlReferences();
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (!table.escaped[byte])
-                *m_at++ = c;
-            else if (byte >= 0x80)
-                put(table.references[size_t(byte - 0x80)]);
-            else
-                entity(c);
+            }
         }
         return *this;
     }
@@ -195,19 +248,12 @@ public:
             return put("&quot;");
         }
     }
-    // The value escaped for an XML file: character references too in one that declares
-    // ISO-8859-1, only the markup in one that declares UTF-8.
-    RecordOutput &xmlValue(QByteArrayView value, Encoding encoding)
+    // "<name>" + the value escaped + "</name>".
+    template <Escape How, bool Breaks = false>
+    RecordOutput &element(const ElementTags &tags, QByteArrayView value)
     {
-        return encoding == Encoding::Utf8 ? escaped(value) : xmlEscaped(value);
+        return put(tags.open).escape<How, Breaks>(value).put(tags.close);
     }
-    // "<name>" + the value escaped for XML + "</name>".
-    RecordOutput &element(QByteArrayView name, QByteArrayView value, Encoding encoding)
-    {
-        return open(name).xmlValue(value, encoding).close(name);
-    }
-    RecordOutput &open(QByteArrayView name) { return put('<').put(name).put('>'); }
-    RecordOutput &close(QByteArrayView name) { return put("</").put(name).put('>'); }
 
 private:
     QByteArray &m_out;
@@ -232,17 +278,17 @@ QString exportSiteAddressShort()
     return scheme < 0 ? full : full.mid(scheme + 3);
 }
 
-MovieFieldBytes splitMovieLine(QByteArrayView line)
+MovieFieldBytes splitMovieLine(QByteArrayView line, int count)
 {
     MovieFieldBytes fields;
-    qsizetype start = 0;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const qsizetype bar = line.indexOf('|', start);
-        const qsizetype end = bar < 0 ? line.size() : bar;
-        fields[i] = line.sliced(start, end - start);
-        if (bar < 0)
+    const char *start = line.data();
+    const char *const end = start + line.size();
+    for (int i = 0; i < std::min(count, int(fields.size())); ++i) {
+        const char *bar = findStop<false, '|'>(start, end);
+        fields[size_t(i)] = QByteArrayView(start, bar - start);
+        if (bar == end)
             break;
-        start = end + 1;
+        start = bar + 1;
     }
     return fields;
 }
@@ -344,54 +390,57 @@ QByteArray XmlHeader(Encoding encoding)
         + CrLf;
 }
 
-void XmlRecord(QByteArray &out, const MovieFieldBytes &fields, Encoding encoding)
+namespace {
+
+template <Escape How> void writeXmlRecord(QByteArray &out, const MovieFieldBytes &fields)
 {
     using namespace MovieField;
     static constexpr int Opening[] = { Support, Movie, OriginalTitle, Director, Quality, Length,
         AspectRatio, Genre, OriginalLanguage, Year, Rating };
     static constexpr int Closing[]
         = { Country, Color, Sound, OriginalSound, MPAARating, LendTo, LendDate };
-    const auto &names = elementNames();
+    const auto &tags = elementTags();
     const QByteArrayView cast = fields[Cast];
     qsizetype room = MarkupRoom;
     for (const QByteArrayView field : fields)
         room += MaxEscapedBytes * field.size();
-    // Each cast item has its own element and line.
-    if (!cast.isEmpty())
-        room += (cast.count('\\') + 1) * (2 * names[Cast].size() + 7);
+    // Each cast item has its own element and line: a "\" becomes at most 16 bytes.
+    room += 16 * cast.size();
     RecordOutput record(out, room);
 
     record.put("<data>");
     for (int index : Opening)
-        record.element(names[size_t(index)], fields[size_t(index)], encoding);
+        record.element<How>(tags[size_t(index)], fields[size_t(index)]);
     record.put("\r\n");
 
     // One element per cast item, split at every "\"; an empty cast has no items.
-    for (qsizetype start = 0; !cast.isEmpty() && start <= cast.size();) {
-        qsizetype end = cast.indexOf('\\', start);
-        if (end < 0)
-            end = cast.size();
-        record.element(names[Cast], cast.sliced(start, end - start), encoding).put("\r\n");
-        start = end + 1;
+    if (!cast.isEmpty()) {
+        const char *const end = cast.data() + cast.size();
+        for (const char *start = cast.data();;) {
+            const char *item = findStop<false, '\\'>(start, end);
+            record.element<How>(tags[Cast], QByteArrayView(start, item - start)).put("\r\n");
+            if (item == end)
+                break;
+            start = item + 1;
+        }
     }
 
-    record.element(names[Tagline], fields[Tagline], encoding);
+    record.element<How>(tags[Tagline], fields[Tagline]);
     // The stored line breaks of the plot become spaces before the value is escaped.
-    const QByteArrayView plot = fields[PlotOutline];
-    record.open(names[PlotOutline]);
-    for (qsizetype start = 0;;) {
-        const qsizetype br = plot.indexOf("<BR>", start);
-        if (br < 0) {
-            record.xmlValue(plot.sliced(start), encoding);
-            break;
-        }
-        record.xmlValue(plot.sliced(start, br - start), encoding).put(' ');
-        start = br + 4;
-    }
-    record.close(names[PlotOutline]);
+    record.element<How, true>(tags[PlotOutline], fields[PlotOutline]);
     for (int index : Closing)
-        record.element(names[size_t(index)], fields[size_t(index)], encoding);
+        record.element<How>(tags[size_t(index)], fields[size_t(index)]);
     record.put("</data>\r\n");
+}
+
+} // namespace
+
+void XmlRecord(QByteArray &out, const MovieFieldBytes &fields, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8)
+        writeXmlRecord<Escape::Markup>(out, fields);
+    else
+        writeXmlRecord<Escape::MarkupAndReferences>(out, fields);
 }
 
 QByteArray XmlFooter()
@@ -433,6 +482,14 @@ void ExportWriter::record(QByteArray &out, const MovieFieldBytes &fields) const
     case ExportKind::Csv:
         return CsvRecord(out, fields, m_encoding);
     }
+}
+
+int ExportWriter::fieldsRead() const
+{
+    // The text table and the HTML page show support, title, length, quality and genre.
+    if (m_kind == ExportKind::PlainText || m_kind == ExportKind::Html)
+        return MovieField::Genre + 1;
+    return MovieField::Count;
 }
 
 QByteArray ExportWriter::footer() const

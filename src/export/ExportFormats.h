@@ -23,7 +23,8 @@ QString exportSiteAddressShort();
 // written in the encoding of its catalogue. Every field of a stored line, as views into it;
 // fields the line does not have are empty.
 using MovieFieldBytes = std::array<QByteArrayView, MovieField::Count>;
-MovieFieldBytes splitMovieLine(QByteArrayView line);
+// Only the first `count` fields are split off when fewer are needed; the others stay empty.
+MovieFieldBytes splitMovieLine(QByteArrayView line, int count = MovieField::Count);
 
 // `text` with "&", "<", ">" and the double quote replaced by their entities, each character
 // at most once.
@@ -72,6 +73,8 @@ public:
     QByteArray header() const;
     void record(QByteArray &out, const MovieFieldBytes &fields) const;
     QByteArray footer() const;
+    // How many fields of a record, from the first, the records of this kind write.
+    int fieldsRead() const;
 
 private:
     ExportKind m_kind;

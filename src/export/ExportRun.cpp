@@ -7,10 +7,12 @@
 #include "engine/TextEncoding.h"
 
 #include <QHash>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -20,7 +22,8 @@ using TextEncoding::Encoding;
 // under the key "0,1" would find it. Built in one pass, so looking up every listed movie
 // costs as much as reading the catalogue once. Keys and lines are views into the catalogue's
 // records after its mark ("support|title" is the start of each line); a title is looked up in
-// the catalogue's encoding.
+// the catalogue's encoding. In a UTF-8 catalogue a key that is not UTF-8 (a hand-edited line)
+// is kept as the movie tree shows it, with U+FFFD in place of the bytes it cannot decode.
 class MovieIndex
 {
 public:
@@ -31,7 +34,11 @@ public:
         qsizetype ends[2];
         FileIO::forEachLine(catalogue, [&](QByteArrayView line) {
             if (fieldBounds(line, 1, starts, ends)) {
-                const QByteArrayView key = line.first(ends[1]);
+                QByteArrayView key = line.first(ends[1]);
+                if (encoding == Encoding::Utf8 && !TextEncoding::isValidUtf8(key)) {
+                    m_decodedKeys.append(TextEncoding::decode(key, encoding).toUtf8());
+                    key = m_decodedKeys.last();
+                }
                 if (!m_lines.contains(key))
                     m_lines.insert(key, line);
             }
@@ -40,13 +47,25 @@ public:
     }
 
     // The first record with this support and title, exactly as stored.
-    std::optional<QByteArrayView> find(const QString &support, const QString &title) const
+    std::optional<QByteArrayView> find(QStringView support, QStringView title) const
     {
-        if (support.isEmpty() || !TextEncoding::encode(support, m_encoding, m_key)
-            || !TextEncoding::encode(title, m_encoding, m_part))
+        if (support.isEmpty())
             return std::nullopt;
-        m_key += '|';
-        m_key += m_part;
+        if (m_encoding == Encoding::Utf8) {
+            // Written into the one key buffer: a character takes at most three bytes per
+            // UTF-16 code unit.
+            m_key.resize(3 * (support.size() + title.size()) + 1);
+            char *end = m_utf8.appendToBuffer(m_key.data(), support);
+            *end++ = '|';
+            end = m_utf8.appendToBuffer(end, title);
+            m_key.truncate(end - m_key.constData());
+        } else {
+            if (!TextEncoding::encode(support, m_encoding, m_key)
+                || !TextEncoding::encode(title, m_encoding, m_part))
+                return std::nullopt;
+            m_key += '|';
+            m_key += m_part;
+        }
         const auto it = m_lines.constFind(QByteArrayView(m_key));
         if (it == m_lines.cend())
             return std::nullopt;
@@ -56,14 +75,28 @@ public:
 private:
     Encoding m_encoding;
     QHash<QByteArrayView, QByteArrayView> m_lines;
+    QList<QByteArray> m_decodedKeys; // the keys that are not views into the catalogue
     mutable QByteArray m_key; // reused by every look-up
     mutable QByteArray m_part;
+    mutable QStringEncoder m_utf8 { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
 };
 
 // The record of one tree entry, trying each way of splitting it (treeEntryKeys), so every
-// movie the tree lists can be exported, also one whose support holds a space.
+// movie the tree lists can be exported, also one whose support holds a space. The first way,
+// which finds nearly every movie, is tried in place without copying the entry.
 std::optional<QByteArrayView> findEntry(const MovieIndex &index, const QString &entry)
 {
+    // The support before the first space, the title after it with its spaces trimmed.
+    const QStringView text(entry);
+    if (const qsizetype space = text.indexOf(u' '); space >= 0) {
+        QStringView title = text.sliced(space + 1);
+        while (title.startsWith(u' '))
+            title = title.sliced(1);
+        while (title.endsWith(u' '))
+            title.chop(1);
+        if (auto found = index.find(text.first(space), title))
+            return found;
+    }
     for (const TreeEntryKey &key : treeEntryKeys(entry)) {
         if (auto found = index.find(key.support, key.title))
             return found;
@@ -92,12 +125,6 @@ public:
             return Status::failure(snapshot.error());
         m_catalogue = snapshot->bytes();
         m_encoding = TextEncoding::of(m_catalogue);
-        // An export is well-formed text: in a UTF-8 catalogue, bytes that are not UTF-8 (a
-        // hand-edited line) are written as U+FFFD, as the movie tree shows them.
-        if (m_encoding == Encoding::Utf8
-            && !TextEncoding::isValidUtf8(TextEncoding::body(m_catalogue)))
-            m_catalogue = TextEncoding::Utf8Mark.toByteArray()
-                + TextEncoding::decode(TextEncoding::body(m_catalogue), m_encoding).toUtf8();
         m_index.emplace(TextEncoding::body(m_catalogue), m_encoding);
         return Status::success();
     }
@@ -108,18 +135,24 @@ public:
         const ExportWriter writer(m_request.kind, m_request.fontChoice, m_encoding);
         ExportCounts counts;
         counts.listed = m_entries.size();
-        sink.write(writer.header());
-        QByteArray record;
+        // The records go to the sink a mebibyte at a time, from one buffer made once: a block
+        // that size is written out as it is, without another copy.
+        constexpr qsizetype Block = qsizetype(1) << 20;
+        QByteArray records = writer.header();
+        records.reserve(Block + (Block >> 4));
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
             if (m_callbacks.progress)
                 m_callbacks.progress(ExportProgressValue(i, m_entries.size()));
             if (const auto line = findEntry(*m_index, m_entries[i])) {
-                record.resize(0);
-                writer.record(record, splitMovieLine(*line));
-                sink.write(record);
+                writer.record(records, fieldsOf(*line, writer.fieldsRead()));
                 ++counts.found;
+                if (records.size() >= Block) {
+                    sink.write(records);
+                    records.resize(0);
+                }
             }
         }
+        sink.write(records);
         // The values before the records never reach 100: the bar shows a finished export full.
         if (m_callbacks.progress)
             m_callbacks.progress(100.0);
@@ -128,6 +161,25 @@ public:
     }
 
 private:
+    // The first `count` fields of a record. An export is well-formed text: in a UTF-8
+    // catalogue, bytes of them that are not UTF-8 (a hand-edited line) become U+FFFD, as the
+    // movie tree shows them.
+    MovieFieldBytes fieldsOf(QByteArrayView line, int count) const
+    {
+        MovieFieldBytes fields = splitMovieLine(line, count);
+        if (m_encoding != Encoding::Utf8)
+            return fields;
+        const char *end = line.data();
+        for (const QByteArrayView field : fields) {
+            if (field.data())
+                end = field.data() + field.size();
+        }
+        if (TextEncoding::isValidUtf8(QByteArrayView(line.data(), end)))
+            return fields;
+        m_decodedLine = TextEncoding::decode(line, m_encoding).toUtf8();
+        return splitMovieLine(m_decodedLine, count);
+    }
+
     void status(const char *text) const
     {
         if (m_callbacks.status)
@@ -140,6 +192,7 @@ private:
     QByteArray m_catalogue;
     Encoding m_encoding = Encoding::Windows1252;
     std::optional<MovieIndex> m_index;
+    mutable QByteArray m_decodedLine;
 };
 
 class MemorySink : public FileIO::ByteSink
@@ -154,23 +207,34 @@ public:
 QStringList SortRecords(const QStringList &entries)
 {
     QStringList sorted = entries;
-    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
-        // UTF-16 code units compare as the characters' codes do, except that the surrogates
-        // (of the characters from U+10000 on) stand below U+E000 to U+FFFF: they are moved
-        // above them where two texts first differ.
-        const auto [inA, inB] = std::mismatch(a.cbegin(), a.cend(), b.cbegin(), b.cend());
-        if (inB == b.cend())
-            return false;
-        if (inA == a.cend())
-            return true;
-        auto rank = [](QChar c) {
-            const char16_t unit = c.unicode();
-            return unit < 0xd800 ? char32_t(unit)
-                : unit < 0xe000  ? char32_t(unit) + 0x2000
-                                 : char32_t(unit) - 0x800;
-        };
-        return rank(*inA) < rank(*inB);
-    });
+    // UTF-16 code units compare as the characters' codes do, except that the surrogates (of
+    // the characters from U+10000 on) stand below U+E000 to U+FFFF. Texts that hold code
+    // units from U+D800 on are compared with those moved into code order: U+E000 to U+FFFF
+    // down to U+D800, the surrogates above them.
+    auto needsKey = [](const QString &entry) {
+        return std::any_of(entry.cbegin(), entry.cend(), [](QChar c) { return c >= u'\xd800'; });
+    };
+    if (std::none_of(sorted.cbegin(), sorted.cend(), needsKey)) {
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(size_t(sorted.size()));
+    for (const QString &entry : std::as_const(sorted)) {
+        QString key = entry;
+        if (needsKey(entry)) {
+            for (QChar &c : key) {
+                const char16_t unit = c.unicode();
+                if (unit >= 0xd800)
+                    c = QChar(char16_t(unit >= 0xe000 ? unit - 0x800 : unit + 0x2000));
+            }
+        }
+        keyed.emplace_back(std::move(key), entry);
+    }
+    std::sort(
+        keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        sorted[qsizetype(i)] = std::move(keyed[i].second);
     return sorted;
 }
 
