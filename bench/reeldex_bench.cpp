@@ -109,6 +109,14 @@ struct Row
     double baseline;
     double target;
     QString unit = QStringLiteral("ms");
+    double pairedRatio = -1; // the median ratio of paired runs, when they were paired
+
+    double ratio() const
+    {
+        if (pairedRatio >= 0)
+            return pairedRatio;
+        return baseline > 0 ? reeldex / baseline : 0;
+    }
 };
 
 std::vector<Row> g_rows;
@@ -116,7 +124,7 @@ std::vector<Row> g_rows;
 void report(const Row &row)
 {
     g_rows.push_back(row);
-    const double ratio = row.baseline > 0 ? row.reeldex / row.baseline : 0;
+    const double ratio = row.ratio();
     out << qSetFieldWidth(44) << Qt::left << row.operation << qSetFieldWidth(0)
         << QString::asprintf("%10.2f %s %10.2f %s   ratio %5.2f  (target <= %.1f) %s\n",
                row.reeldex, qPrintable(row.unit), row.baseline, qPrintable(row.unit), ratio,
@@ -426,27 +434,53 @@ int run(const QString &dir, int runs, const QString &only)
             { QStringLiteral("List building, title filter, UTF-8"), filtered.a, filtered.b, 1.2 });
     }
 
-    // XML export of every movie, sort included.
+    // XML export of every movie, sort included; then each kind of export of the same records in
+    // words of several scripts from a UTF-8 catalogue, against the Windows-1252 catalogue.
     if (wanted("export")) {
-        state.MovieFilterText.clear();
-        state.MovieFilterField = 0;
-        QStringList entries;
-        for (const ListEntry &e : RefreshMovieTree(engine, state).value())
-            entries.append(e.text);
-        const QString exportPath = dir + QStringLiteral("/work/export.xml");
-        const double xml = timeIt(runs, [&] {
-            ExportRequest request;
-            request.entries = entries;
-            request.kind = ExportKind::Xml;
-            request.cataloguePath = db;
-            if (!ExportToFile(request, exportPath))
-                qFatal("export failed");
-        });
-        const double sort = timeIt(runs, [&] {
+        const QString exportPath = dir + QStringLiteral("/work/export");
+        // One export of every movie; the catalogue and the entries outlive the call.
+        auto exportOf = [&](const QString &from, const QStringList &entries, ExportKind kind) {
+            return [&exportPath, &records, &from, &entries, kind] {
+                ExportRequest request;
+                request.entries = entries;
+                request.kind = kind;
+                request.cataloguePath = from;
+                const auto written = ExportToFile(request, exportPath);
+                if (!written || written->found != records)
+                    qFatal("export failed");
+            };
+        };
+        // The movie tree's entries ("support  title") of every record of a catalogue.
+        auto entriesOf = [](const QByteArray &bytes) {
+            const auto encoding = TextEncoding::of(bytes);
+            QStringList entries;
+            for (const QByteArrayView line : FileIO::splitLines(TextEncoding::body(bytes))) {
+                const QStringList f = TextEncoding::decode(line, encoding).split(u'|');
+                entries.append(f.value(0) + QStringLiteral("  ") + f.value(1));
+            }
+            return entries;
+        };
+        const QStringList entries = entriesOf(catalogue);
+        const PairedTimes xml = timePaired(runs, exportOf(db, entries, ExportKind::Xml), [&] {
             command(QStringLiteral("sort"),
                 { QStringLiteral("-t|"), QStringLiteral("-k1,2"), db, QStringLiteral("-o"), tmp });
         });
-        report({ QStringLiteral("XML export of every movie"), xml, sort, 2 });
+        report({ QStringLiteral("XML export of every movie"), xml.a, xml.b, 1.5,
+            QStringLiteral("ms"), xml.ratio });
+
+        const QString utf8Db = dir + QStringLiteral("/work/Movie_Data_utf8.db");
+        const QByteArray utf8Catalogue = readBytes(dir + QStringLiteral("/movies-utf8.db"));
+        writeBytes(utf8Db, utf8Catalogue);
+        const QStringList utf8Entries = entriesOf(utf8Catalogue);
+        out << "  (UTF-8 catalogue " << utf8Catalogue.size() / 1024 << " KiB)\n";
+        const std::pair<ExportKind, const char *> kinds[] = { { ExportKind::PlainText, "Text" },
+            { ExportKind::Html, "HTML" }, { ExportKind::Xml, "XML" } };
+        for (const auto &[kind, name] : kinds) {
+            const PairedTimes paired = timePaired(
+                runs, exportOf(utf8Db, utf8Entries, kind), exportOf(db, entries, kind));
+            report({ QLatin1StringView(name) + QStringLiteral(" export, UTF-8 vs Windows-1252"),
+                paired.a, paired.b, 1.2, QStringLiteral("ms"), paired.ratio });
+        }
     }
 
     // Import of the whole catalogue from each format into an empty catalogue, against the time
@@ -585,7 +619,7 @@ int run(const QString &dir, int runs, const QString &only)
 
     int met = 0;
     for (const Row &r : g_rows) {
-        if (r.baseline > 0 && r.reeldex / r.baseline <= r.target)
+        if (r.baseline > 0 && r.ratio() <= r.target)
             ++met;
     }
     out << "\ntargets met: " << met << " of " << g_rows.size() << '\n';
