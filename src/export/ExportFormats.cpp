@@ -3,6 +3,7 @@
 #include "engine/CodePage.h"
 #include "engine/TextEncoding.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -103,7 +104,7 @@ template <bool StopAtC1, char... Stops> const char *findStop(const char *p, cons
             hit = _mm_or_si128(hit, _mm_cmpeq_epi8(high, _mm_set1_epi8(char(0x80))));
         }
         if (const int mask = _mm_movemask_epi8(hit))
-            return p + __builtin_ctz(unsigned(mask));
+            return p + std::countr_zero(unsigned(mask));
         p += 16;
     }
 #endif
