@@ -22,24 +22,34 @@ class TestExportTool : public QObject
     Q_OBJECT
 
 private slots:
-    // The tool writes the same files as the window for the whole catalogue.
+    // The tool writes the same files as the window for the whole catalogue, in its encoding:
+    // the movie tree of the UTF-8 catalogue lists its six records, a hand-edited line and the
+    // second copy of a key among them.
     void exportsEachKind_data()
     {
+        QTest::addColumn<bool>("utf8");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text") << u"text"_s << u"expected.txt"_s;
-        QTest::newRow("html") << u"html"_s << u"expected.html"_s;
-        QTest::newRow("xml") << u"xml"_s << u"expected.xml"_s;
+        QTest::newRow("text") << false << u"text"_s << u"expected.txt"_s;
+        QTest::newRow("html") << false << u"html"_s << u"expected.html"_s;
+        QTest::newRow("xml") << false << u"xml"_s << u"expected.xml"_s;
+        QTest::newRow("utf-8 text") << true << u"text"_s << u"expected-utf8.txt"_s;
+        QTest::newRow("utf-8 xml") << true << u"xml"_s << u"expected-utf8.xml"_s;
+        QTest::newRow("utf-8 csv") << true << u"csv"_s << u"expected-utf8.csv"_s;
     }
     void exportsEachKind()
     {
+        QFETCH(bool, utf8);
         QFETCH(QString, kind);
         QFETCH(QString, expected);
         TempProgram dir;
         const ToolRun r
-            = tool({ ExportTestData::catalogue(), dir.path(u"out"_s), u"--kind"_s, kind });
+            = tool({ utf8 ? ExportTestData::utf8Catalogue() : ExportTestData::catalogue(),
+                dir.path(u"out"_s), u"--kind"_s, kind });
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QByteArray("Data exported (8 record)\n"));
+        QCOMPARE(r.out,
+            utf8 ? QByteArray("Data exported (6 record)\n")
+                 : QByteArray("Data exported (8 record)\n"));
         QCOMPARE(dir.read(u"out"_s), ExportTestData::expected(expected));
     }
 
