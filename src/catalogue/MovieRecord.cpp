@@ -6,17 +6,16 @@ namespace MovieField {
 
 const std::array<QString, Count> &names()
 {
-    static const std::array<QString, Count> table{
-            QStringLiteral("support"), QStringLiteral("movie"), QStringLiteral("original_title"),
-            QStringLiteral("director"), QStringLiteral("quality"), QStringLiteral("length"),
-            QStringLiteral("aspect_ratio"), QStringLiteral("genre"),
-            QStringLiteral("original_language"), QStringLiteral("year"), QStringLiteral("rating"),
-            QStringLiteral("cast"), QStringLiteral("tagline"), QStringLiteral("plot_outline"),
-            QStringLiteral("country"), QStringLiteral("color"), QStringLiteral("sound"),
-            QStringLiteral("original_sound"), QStringLiteral("MPAA_rating"),
-            QStringLiteral("file_name"), QStringLiteral("cd_label"), QStringLiteral("total_cd"),
-            QStringLiteral("bitrate"), QStringLiteral("audio"), QStringLiteral("lend_to"),
-            QStringLiteral("lend_date")};
+    static const std::array<QString, Count> table { QStringLiteral("support"),
+        QStringLiteral("movie"), QStringLiteral("original_title"), QStringLiteral("director"),
+        QStringLiteral("quality"), QStringLiteral("length"), QStringLiteral("aspect_ratio"),
+        QStringLiteral("genre"), QStringLiteral("original_language"), QStringLiteral("year"),
+        QStringLiteral("rating"), QStringLiteral("cast"), QStringLiteral("tagline"),
+        QStringLiteral("plot_outline"), QStringLiteral("country"), QStringLiteral("color"),
+        QStringLiteral("sound"), QStringLiteral("original_sound"), QStringLiteral("MPAA_rating"),
+        QStringLiteral("file_name"), QStringLiteral("cd_label"), QStringLiteral("total_cd"),
+        QStringLiteral("bitrate"), QStringLiteral("audio"), QStringLiteral("lend_to"),
+        QStringLiteral("lend_date") };
     return table;
 }
 
@@ -48,11 +47,11 @@ CastItem SplitCastItem(const QString &item)
 {
     const qsizetype open = item.indexOf(u'[');
     if (open < 0)
-        return {item, QString()};
+        return { item, QString() };
     const qsizetype close = item.indexOf(u']');
     // The character ends at the first "]" after the "["; without one it runs to the end.
     const qsizetype end = close > open ? close : item.size();
-    return {trimSpaces(item.left(open)), item.mid(open + 1, end - open - 1)};
+    return { trimSpaces(item.left(open)), item.mid(open + 1, end - open - 1) };
 }
 
 QString MakeCastItem(const QString &actor, const QString &character)
@@ -68,11 +67,20 @@ QString MakeCastItem(const QString &actor, const QString &character)
 
 QString AssembleMovieRecord(const MovieFields &texts, const QStringList &castItems)
 {
+    // The cleaned fields first, so the line is allocated once at its size.
+    MovieFields parts;
+    qsizetype size = MovieField::Count - 1;
+    for (int i = 0; i < MovieField::Count; ++i) {
+        QString &part = parts[size_t(i)];
+        part = i == MovieField::Cast ? JoinCast(castItems) : CleanField(texts[size_t(i)]);
+        size += part.size();
+    }
     QString line;
+    line.reserve(size);
     for (int i = 0; i < MovieField::Count; ++i) {
         if (i > 0)
             line += FieldSeparator;
-        line += i == MovieField::Cast ? JoinCast(castItems) : CleanField(texts[size_t(i)]);
+        line += parts[size_t(i)];
     }
     return line;
 }

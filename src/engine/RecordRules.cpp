@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+
 QString trimSpaces(QStringView text)
 {
     qsizetype begin = 0;
@@ -16,8 +18,14 @@ QString trimSpaces(QStringView text)
 
 QString CleanField(const QString &value)
 {
-    QString text = trimSpaces(value);
-    if (text.isEmpty())
+    QString text = value.startsWith(u' ') || value.endsWith(u' ') ? trimSpaces(value) : value;
+    // Most values hold none of the characters that change: one look saves every replacement.
+    const auto changes = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'\\' || u == u'[' || u == u']' || u == u'|' || u == u'^' || u == u'\r'
+            || u == u'\n' || u == u'&';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), changes))
         return text;
     text.replace(u'\\', u'/');
     text.replace(u'[', u'(');

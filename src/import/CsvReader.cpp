@@ -98,39 +98,57 @@ public:
     // False when the row callback stopped or the text is malformed (see error()).
     bool feed(QByteArrayView block)
     {
-        for (const char c : block) {
+        const char *p = block.data();
+        const char *const end = p + block.size();
+        while (p < end) {
+            const char c = *p;
             switch (m_state) {
             case State::FieldStart:
                 if (c == '"') {
                     m_state = State::Quoted;
                     m_quotedFrom = m_line;
                     m_wasQuoted = true;
-                    break;
+                    ++p;
+                    continue;
                 }
                 m_state = State::Unquoted;
-                [[fallthrough]];
-            case State::Unquoted:
-                if (c == m_separator) {
+                continue;
+            case State::Unquoted: {
+                // The bytes up to the next separator or line end belong to the field as they are.
+                const char *stop = p;
+                while (stop < end && *stop != m_separator && *stop != '\n')
+                    ++stop;
+                m_field.append(p, stop - p);
+                p = stop;
+                if (p == end)
+                    continue;
+                if (*p++ == m_separator) {
                     endField();
-                } else if (c == '\n') {
+                } else {
                     if (m_field.endsWith('\r'))
                         m_field.chop(1);
                     if (!endRow())
                         return false;
-                } else {
-                    m_field += c;
                 }
-                break;
-            case State::Quoted:
-                if (c == '"')
-                    m_state = State::QuoteInQuoted;
-                else {
-                    if (c == '\n')
+                continue;
+            }
+            case State::Quoted: {
+                const char *stop = p;
+                while (stop < end && *stop != '"') {
+                    if (*stop == '\n')
                         ++m_line;
-                    m_field += c;
+                    ++stop;
                 }
-                break;
+                m_field.append(p, stop - p);
+                p = stop;
+                if (p < end) {
+                    m_state = State::QuoteInQuoted;
+                    ++p;
+                }
+                continue;
+            }
             case State::QuoteInQuoted:
+                ++p;
                 if (c == '"') {
                     m_field += '"';
                     m_state = State::Quoted;
@@ -143,7 +161,7 @@ public:
                     m_error = QStringLiteral("text after the closing quote of a field");
                     return false;
                 }
-                break;
+                continue;
             }
         }
         return true;
@@ -169,10 +187,11 @@ public:
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
 
+    // The field is copied at its size and the working buffer keeps its room for the next.
     void endField()
     {
-        m_row.append(m_field);
-        m_field.clear();
+        m_row.append(QByteArray(m_field.constData(), m_field.size()));
+        m_field.resize(0);
         m_state = State::FieldStart;
     }
 
@@ -241,6 +260,7 @@ Result<ImportData> readCsv(
 
     // First pass: the encoding (UTF-8 when every byte sequence is valid) and the separator.
     QStringDecoder utf8(QStringDecoder::Utf8);
+    QString decoded;
     bool first = true;
     bool mark = false;
     char separator = 0;
@@ -258,8 +278,11 @@ Result<ImportData> readCsv(
                 separator = detectSeparator(mark ? block.sliced(3) : block);
             first = false;
         }
-        if (!utf8.hasError()) [[maybe_unused]]
-            const QString decoded = utf8.decode(block); // decoding sets hasError()
+        if (!utf8.hasError()) {
+            // Decoding sets hasError(); the text goes to one buffer used again for each block.
+            decoded.resize(qsizetype(utf8.requiredSpace(block.size())));
+            utf8.appendToBuffer(decoded.data(), block);
+        }
     }
     if (!source.error().isEmpty() && first)
         return Status::failure(name + QStringLiteral(": ") + source.error());
