@@ -39,10 +39,11 @@ void MovieBuilder::addCast(const QString &actor, const QString &character)
 void MovieBuilder::addCastList(const QString &text)
 {
     // Split at "\", line breaks, and commas or semicolons outside parentheses and brackets.
-    QStringList items;
-    QString current;
+    QList<QStringView> items;
+    qsizetype start = 0;
     int depth = 0;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == u'(' || c == u'[')
             ++depth;
         else if ((c == u')' || c == u']') && depth > 0)
@@ -50,15 +51,13 @@ void MovieBuilder::addCastList(const QString &text)
         const bool split
             = c == u'\\' || c == u'\n' || c == u'\r' || (depth == 0 && (c == u',' || c == u';'));
         if (split) {
-            items.append(current);
-            current.clear();
-        } else {
-            current += c;
+            items.append(QStringView(text).sliced(start, i - start));
+            start = i + 1;
         }
     }
-    items.append(current);
-    for (const QString &raw : std::as_const(items)) {
-        const QString item = raw.trimmed();
+    items.append(QStringView(text).sliced(start));
+    for (const QStringView raw : std::as_const(items)) {
+        const QString item = raw.trimmed().toString();
         if (item.isEmpty())
             continue;
         const qsizetype bracket = item.indexOf(u'[');
