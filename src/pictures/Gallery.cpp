@@ -36,6 +36,12 @@ int State::pageCount() const
     return int((GalleryPictures.size() + PageSize - 1) / PageSize);
 }
 
+QString pageText(const State &state)
+{
+    return u"page " + QString::number(state.GalleryPage) + u" of "
+        + QString::number(qMax(1, state.pageCount()));
+}
+
 QString State::pictureAt(int slot) const
 {
     if (slot < 1 || slot > PageSize)

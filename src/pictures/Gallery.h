@@ -35,4 +35,7 @@ struct State
     bool hasBack() const { return GalleryPage != 1; }
 };
 
+// "page 2 of 3": the page shown and the number of pages (at least 1).
+QString pageText(const State &state);
+
 } // namespace Gallery

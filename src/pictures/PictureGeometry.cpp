@@ -28,6 +28,7 @@ constexpr double GalleryWidth = 12375.0;
 constexpr double GalleryHeight = 8550.0;
 constexpr double ButtonSide = 540.0;
 constexpr double BottomRowTop = 7440.0;
+constexpr double PageLabelWidth = 1800.0;
 
 int clampSlot(int slot)
 {
@@ -140,8 +141,16 @@ QRectF galleryStatus()
 {
     const double inner = innerSize(galleryWindowSize()).width();
     const double left = 240 + ButtonSide + 180;
-    return QRectF(
-        left, BottomRowTop + (ButtonSide - StatusHeight) / 2, inner - 2 * left, StatusHeight);
+    return QRectF(left, BottomRowTop + (ButtonSide - StatusHeight) / 2,
+        inner - 2 * left - PageLabelWidth - 120, StatusHeight);
+}
+
+QRectF galleryPageLabel()
+{
+    const double inner = innerSize(galleryWindowSize()).width();
+    const double right = inner - (240 + ButtonSide + 180);
+    return QRectF(right - PageLabelWidth, BottomRowTop + (ButtonSide - StatusHeight) / 2,
+        PageLabelWidth, StatusHeight);
 }
 
 ViewerLayout viewerLayout(const QSizeF &picture, const QSizeF &screen)

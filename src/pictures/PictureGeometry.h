@@ -60,6 +60,8 @@ QRectF galleryFrame(int slot);
 QRectF gallerySlot(int slot, const QSizeF &picture);
 QRectF galleryTitle();
 QRectF galleryStatus();
+// "page x of y", at the right end of the status row, before the next button.
+QRectF galleryPageLabel();
 QRectF galleryBackButton();
 QRectF galleryNextButton();
 

@@ -23,10 +23,14 @@ class FileDialogService
 {
 public:
     virtual ~FileDialogService() = default;
-    virtual QString openFile(const QString &title, const QString &initialPath,
-                             const QString &filter) = 0;
-    virtual QString saveFile(const QString &title, const QString &initialPath,
-                             const QString &filter) = 0;
+    virtual QString openFile(
+        const QString &title, const QString &initialPath, const QString &filter)
+        = 0;
+    virtual QString saveFile(
+        const QString &title, const QString &initialPath, const QString &filter)
+        = 0;
+    // A folder chooser starting in `initialFolder`; the chosen folder, or empty.
+    virtual QString chooseFolder(const QString &title, const QString &initialFolder) = 0;
 };
 
 // Opens an address with the user's associated program (the web browser).

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -80,8 +82,22 @@ struct Program
 class TestExportWiring : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_userConfig;
 
 private slots:
+    // The export window's remembered destination lives in a folder of the test's own and is
+    // forgotten before each test.
+    void initTestCase()
+    {
+        QVERIFY(m_userConfig.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userConfig.path());
+    }
+    void init()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Reeldex"_s, u"Reeldex"_s)
+            .clear();
+    }
+
     void exportDataExportsTheTree()
     {
         Program p;
@@ -117,7 +133,8 @@ private slots:
         QCOMPARE(p.find<QLineEdit>(second, u"Text_Destination"_s)->text(), QString());
     }
 
-    void microDvdWritesFilesAndHidesTheWindow()
+    // The files are written and the window stays open, saying where they went.
+    void microDvdWritesFilesAndSaysWhere()
     {
         Program p;
         QWidget *divx = p.main->divxWindow();
@@ -132,7 +149,21 @@ private slots:
                     .contains("AVIName=nt_2.avi\r\n"));
         // The empty secondary drive took the primary drive's value.
         QCOMPARE(p.state.SecondaryCDDrive, u"D:"_s);
-        QVERIFY(!divx->isVisible());
+        QVERIFY(divx->isVisible());
+        QCOMPARE(p.find<QLabel>(divx, u"DivX_Status"_s)->text(),
+            u"Written to "_s + p.state.MicroDVDIniDir
+                + u": Night Train CD1.ini, Night Train CD2.ini"_s);
+
+        // A total that is not a number writes nothing and says so.
+        p.find<QComboBox>(divx, u"Combo_Total_CD"_s)->setEditText(u"abc"_s);
+        p.click(divx, u"Txt_MicroDVD"_s);
+        QCOMPARE(p.scripted.messages.texts(), QStringList());
+        QCOMPARE(p.find<QLabel>(divx, u"DivX_Status"_s)->text(),
+            u"No ini file written: the total number of CD is below 1."_s);
+        // Shown again, the window starts with an empty status line.
+        divx->hide();
+        p.main->divxWindow()->showWindow();
+        QCOMPARE(p.find<QLabel>(divx, u"DivX_Status"_s)->text(), QString());
     }
 
     // A refusal or a file that cannot be written is shown, and the DivX window stays open.

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -63,8 +65,21 @@ struct ExportWindow
 class TestFormExport : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_userConfig;
 
 private slots:
+    // The remembered destination goes to a folder of the test's own.
+    void initTestCase()
+    {
+        QVERIFY(m_userConfig.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userConfig.path());
+    }
+    void init()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Reeldex"_s, u"Reeldex"_s)
+            .clear();
+    }
+
     void controlsAndDefaults()
     {
         ExportWindow w;
@@ -118,6 +133,62 @@ private slots:
             w.form->grab().save(QString::fromLocal8Bit(shots) + u"/Form_Export.png"_s);
     }
 
+    // A file that exists without an extension is overwritten as named (after the question),
+    // not passed over for a new one.
+    void existingNameWithoutExtensionIsTaken()
+    {
+        ExportWindow w;
+        w.dir.write(u"films"_s, "old\r\n");
+        w.services.messages.answers = { true };
+        w.exportTo(u"films"_s, 0);
+        QCOMPARE(w.services.messages.shown.size(), 1);
+        QCOMPARE(w.dir.read(u"films"_s), ExportTestData::expected(u"expected.txt"_s));
+        QVERIFY(!QFile::exists(w.dir.path(u"films.txt"_s)));
+    }
+
+    // The destination of the last export is offered by the next window, also after the
+    // program ends; the file dialog starts in its folder. A failed export is not remembered.
+    void remembersTheLastDestination()
+    {
+        QString written;
+        {
+            ExportWindow w;
+            QCOMPARE(w.destination()->text(), QString());
+            w.exportTo(u"films"_s, 2);
+            written = w.dir.path(u"films.xml"_s);
+            QVERIFY(QFile::exists(written));
+            {
+                ExportWindow next;
+                QCOMPARE(next.destination()->text(), written);
+                QTest::mouseClick(next.form->findChild<QAbstractButton *>(u"Command_Destination"_s),
+                    Qt::LeftButton);
+                QCOMPARE(next.services.fileDialogs.asked.first().second, w.dir.folder() + u'*');
+                next.destination()->setText(next.dir.folder()); // a folder: cannot be written
+                QTest::mouseClick(next.exportButton(0), Qt::LeftButton);
+                QCOMPARE(next.status(), u" Export failed"_s);
+            }
+            ExportWindow after;
+            QCOMPARE(after.destination()->text(), written);
+        }
+        QVERIFY(QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Reeldex"_s, u"Reeldex"_s)
+                    .value(u"Export/Destination"_s)
+                    .toString()
+            == written);
+    }
+
+    // Escape hides the window; it keeps its destination and status.
+    void escapeHides()
+    {
+        ExportWindow w;
+        w.form->show();
+        w.exportTo(u"out"_s, 0);
+        QTest::keyClick(w.destination(), Qt::Key_Escape);
+        QVERIFY(!w.form->isVisible());
+        QVERIFY(w.form); // hidden, not closed
+        QCOMPARE(w.destination()->text(), w.dir.path(u"out.txt"_s));
+        QCOMPARE(w.status(), u" Data exported (9 record)"_s);
+    }
+
     void destinationDialog()
     {
         ExportWindow w;
@@ -132,28 +203,51 @@ private slots:
     }
 
     // The whole file of each kind, through its button and through its caption.
+    // A name typed without an extension gets the kind's (the box then shows the file
+    // written); a name with one, or naming a file that exists, is taken as typed.
     void exportsEachKind_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain text") << 0 << u"Command_Export"_s << u"expected.txt"_s;
-        QTest::newRow("html") << 1 << u"Command_Export"_s << u"expected.html"_s;
-        QTest::newRow("xml") << 2 << u"Command_Export"_s << u"expected.xml"_s;
-        QTest::newRow("xml caption") << 2 << u"Label_XML"_s << u"expected.xml"_s;
+        QTest::newRow("plain text")
+            << 0 << u"Command_Export"_s << u"out"_s << u"out.txt"_s << u"expected.txt"_s;
+        QTest::newRow("html") << 1 << u"Command_Export"_s << u"out"_s << u"out.html"_s
+                              << u"expected.html"_s;
+        QTest::newRow("html as .htm")
+            << 1 << u"Command_Export"_s << u"list.htm"_s << u"list.htm"_s << u"expected.html"_s;
+        QTest::newRow("xml") << 2 << u"Command_Export"_s << u"out"_s << u"out.xml"_s
+                             << u"expected.xml"_s;
+        QTest::newRow("xml caption") << 2 << u"Label_XML"_s << u"My Films.2024"_s
+                                     << u"My Films.2024.xml"_s << u"expected.xml"_s;
+        QTest::newRow("dotted name") << 0 << u"Command_Export"_s << u"Night.Train"_s
+                                     << u"Night.Train.txt"_s << u"expected.txt"_s;
+        QTest::newRow("upper-case extension")
+            << 0 << u"Command_Export"_s << u"LIST.TXT"_s << u"LIST.TXT"_s << u"expected.txt"_s;
+        QTest::newRow("other extension kept")
+            << 2 << u"Command_Export"_s << u"films.dat"_s << u"films.dat"_s << u"expected.xml"_s;
     }
     void exportsEachKind()
     {
         QFETCH(int, kind);
         QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
         QFETCH(QString, expected);
         ExportWindow w;
-        w.destination()->setText(w.dir.path(u"out"_s));
+        w.destination()->setText(w.dir.path(typed));
         if (control == u"Label_XML")
             QTest::mouseClick(w.form->findChild<QLabel *>(control), Qt::LeftButton);
         else
             QTest::mouseClick(w.exportButton(kind), Qt::LeftButton);
-        QCOMPARE(w.dir.read(u"out"_s), ExportTestData::expected(expected));
+        QCOMPARE(w.destination()->text(), w.dir.path(written));
+        QCOMPARE(QDir(w.dir.folder())
+                     .entryList(
+                         { u"out*"_s, u"list*"_s, u"My*"_s, u"Night*"_s, u"LIST*"_s, u"films*"_s }),
+            QStringList({ written }));
+        QCOMPARE(w.dir.read(written), ExportTestData::expected(expected));
         // Nine entries listed, one of them missing from the catalogue: all nine are counted.
         QCOMPARE(w.status(), u" Data exported (9 record)"_s);
         QCOMPARE(w.services.messages.shown.size(), 0);

@@ -3,6 +3,7 @@
 #include "shell/AppState.h"
 #include "support/ScriptedServices.h"
 #include "support/TempProgram.h"
+#include "support/WindowChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -433,6 +434,55 @@ private slots:
         QCOMPARE(rows("List_Film"), QStringList({ "A [2000]", "B" }));
         QCOMPARE(m_state.PersonFilms.size(), 2);
         QVERIFY(m_state.PersonModified);
+    }
+
+    // The window can be resized and maximised; the name list and the film list take the
+    // room it gains, the person's boxes keep their height.
+    void resizingGivesTheListsTheRoom()
+    {
+        QVERIFY(m_form->windowFlags() & Qt::WindowMaximizeButtonHint
+            || !(m_form->windowFlags() & Qt::CustomizeWindowHint));
+        QCOMPARE(m_form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QVERIFY(m_form->minimumWidth() < m_form->width());
+        auto *names = child<QListWidget>("List_Name");
+        auto *films = child<QListWidget>("List_Film");
+        auto *realName = child<QLineEdit>("Text_Real_Name");
+        const QSize namesBefore = names->size();
+        const QSize filmsBefore = films->size();
+        const int boxHeight = realName->height();
+        m_form->resize(m_form->size() + QSize(300, 200));
+        QTRY_VERIFY(films->height() >= filmsBefore.height() + 150);
+        QVERIFY(names->height() >= namesBefore.height() + 150);
+        QVERIFY(films->width() + names->width() >= filmsBefore.width() + namesBefore.width() + 250);
+        QCOMPARE(realName->height(), boxHeight);
+        // Smaller than its minimum the window does not go: every control keeps its room.
+        m_form->resize(100, 100);
+        QCOMPARE(m_form->size(), m_form->minimumSize());
+        QVERIFY(films->height() > 50 && names->height() > 50);
+    }
+
+    // Escape hides the window and keeps the person shown, unsaved changes included, without
+    // asking anything.
+    void escapeHidesAndKeepsThePerson()
+    {
+        clickRow("List_Name", 0);
+        type("Text_Location", "Elsewhere");
+        QTest::keyClick(child<QLineEdit>("Text_Location"), Qt::Key_Escape);
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(text("Text_Name"), QStringLiteral("Ann Example"));
+        QCOMPARE(text("Text_Location"), QStringLiteral("Elsewhere"));
+        QVERIFY(m_state.PersonModified);
+        QCOMPARE(m_services->messages.shown.size(), 0);
+    }
+
+    void tabOrderFollowsTheLayout()
+    {
+        QCOMPARE(tabChain(m_form.get()),
+            QStringList({ "Text_NameFilter", "Command_Search", "Command_Search_Clear", "List_Name",
+                "Text_Name", "Text_Real_Name", "Text_Birthdate", "Text_Location",
+                "Command_QueryIMDb", "Text_FilmADD", "Text_YearADD", "Text_CharacterADD",
+                "Command_Film_ADD", "List_Film", "Command_Filmography", "Command_Cast_REMOVE",
+                "Image_Gallery", "Command_ADD", "Command_DELETE", "Command_CANCEL" }));
     }
 
     void screenshot()

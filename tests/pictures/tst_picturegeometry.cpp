@@ -168,12 +168,15 @@ void TestPictureGeometry::galleryControlsInsideWindow()
         QCOMPARE(galleryFrame(s), galleryCell(s).adjusted(-120, -120, 120, 120));
         QVERIFY(!galleryFrame(s).intersects(galleryStatus()));
         QVERIFY(!galleryFrame(s).intersects(galleryTitle()));
+        QVERIFY(!galleryFrame(s).intersects(galleryPageLabel()));
     }
-    for (const QRectF &r :
-        { galleryStatus(), galleryBackButton(), galleryNextButton(), galleryTitle() })
+    for (const QRectF &r : { galleryStatus(), galleryBackButton(), galleryNextButton(),
+             galleryTitle(), galleryPageLabel() })
         QVERIFY(inner.contains(r));
     QVERIFY(!galleryStatus().intersects(galleryBackButton()));
     QVERIFY(!galleryStatus().intersects(galleryNextButton()));
+    QVERIFY(!galleryStatus().intersects(galleryPageLabel()));
+    QVERIFY(!galleryPageLabel().intersects(galleryNextButton()));
 }
 
 // An empty picture or a screen smaller than the frame never gives infinite or negative boxes.

@@ -110,6 +110,9 @@ private slots:
     void galleryBrokenFileAndEscape();
     void galleryInterrupted_data();
     void galleryInterrupted();
+    void galleryTakesEveryExtensionCase();
+    void windowsScaleWithTheirSize();
+    void internalViewerWithoutProgram();
 
     void viewerLayout_data();
     void viewerLayout();
@@ -331,6 +334,7 @@ void TestPictureWindows::galleryPages()
     QCOMPARE(gallery.nextButton()->isVisible(), count > 8);
     QVERIFY(!gallery.backButton()->isVisible());
     QCOMPARE(gallery.status(), QString());
+    QCOMPARE(gallery.pageText(), count > 8 ? u"page 1 of 2"_qs : u"page 1 of 1"_qs);
 
     if (count > 8) {
         QTest::mouseClick(gallery.nextButton(), Qt::LeftButton);
@@ -339,6 +343,7 @@ void TestPictureWindows::galleryPages()
         QVERIFY(!gallery.slot(2)->hasPicture());
         QVERIFY(gallery.backButton()->isVisible());
         QVERIFY(!gallery.nextButton()->isVisible());
+        QCOMPARE(gallery.pageText(), u"page 2 of 2"_qs);
         QTest::mouseClick(gallery.slot(1), Qt::LeftButton);
         QCOMPARE(p.scripted.process.started.size(), 1);
         QCOMPARE(p.scripted.process.started[0].second, QStringList { folder + u"pic9.png" });
@@ -456,6 +461,100 @@ void TestPictureWindows::galleryInterrupted()
     QCOMPARE(gallery.cursor().shape(), Qt::ArrowCursor);
 }
 
+// Pictures are shown whatever the case of their extension; the gallery takes every file.
+void TestPictureWindows::galleryTakesEveryExtensionCase()
+{
+    Pictures p;
+    const QString folder = p.state.MoviePicturesDir + u"Night Train/";
+    const QStringList names { u"a.JPG"_qs, u"b.jpeg"_qs, u"c.Jpg"_qs, u"d.JPEG"_qs, u"e.PNG"_qs };
+    for (const QString &name : names) {
+        // Written as JPEG (PNG for the last) whatever the name says.
+        QDir().mkpath(folder);
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(folder + name, name.startsWith(u'e') ? "PNG" : "JPEG"));
+    }
+    p.windows->movieGalleryCommand(u"Night Train"_qs);
+    QStringList expected;
+    for (const QString &name : names)
+        expected.append(folder + name);
+    QCOMPARE(p.windows->galleryState().GalleryPictures, expected);
+    QCOMPARE(
+        visibleSlots(p.gallery()), (QStringList { u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs }));
+    for (int s = 1; s <= 5; ++s)
+        QVERIFY(p.gallery().slot(s)->hasPicture());
+    QCOMPARE(p.gallery().status(), QString());
+}
+
+// The cover, gallery and viewer windows can be resized and maximised: their pictures scale
+// with the window, keeping their proportions and places, and the status line keeps its height.
+// A cover shown again for the same group keeps the user's size; another group takes its own.
+void TestPictureWindows::windowsScaleWithTheirSize()
+{
+    Pictures p;
+    makePicture(p.state.DVDCoversDir + u"Film-front.jpg", { 600, 400 });
+    p.windows->coverCommand(u"Film"_qs, QString(), u"DVD"_qs);
+    Form_Cover &cover = p.cover();
+    QVERIFY(cover.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCOMPARE(cover.minimumSize(), QSize(853, 392));
+    QCOMPARE(cover.box(Front)->geometry(), QRect(32, 16, 483, 326));
+    auto *status = cover.findChild<QWidget *>(u"Cover_Status"_qs);
+    const int statusHeight = status->height();
+    cover.resize(853 * 2, 392 * 2);
+    QTRY_COMPARE(cover.box(Front)->geometry(), QRect(64, 32, 966, 652));
+    QCOMPARE(status->height(), statusHeight);
+    QVERIFY(status->width() > 1000);
+    QVERIFY(cover.rect().contains(status->geometry()));
+    // Wider than the drawn proportions: the layout is centred.
+    cover.resize(853 * 2 + 200, 392 * 2);
+    QTRY_COMPARE(cover.box(Front)->geometry(), QRect(164, 32, 966, 652));
+    p.windows->coverCommand(u"Film"_qs, QString(), u"DVD"_qs);
+    QCOMPARE(cover.size(), QSize(853 * 2 + 200, 392 * 2));
+    p.windows->coverCommand(u"Film"_qs, QString(), u"DivX"_qs);
+    QCOMPARE(cover.size(), QSize(853, 638));
+
+    const QString folder = p.state.ActorPicturesDir + u"Jane Roe/";
+    makePicture(folder + u"1.png", { 1000, 500 });
+    p.windows->actorGalleryCommand(u"Jane Roe"_qs);
+    Form_Gallery &gallery = p.gallery();
+    QVERIFY(nearRect(gallery.slot(1)->geometry(), QRect(16, 102, 169, 85)));
+    const QSize drawn = gallery.size();
+    QCOMPARE(gallery.minimumSize(), drawn);
+    gallery.resize(drawn * 3 / 2);
+    QTRY_VERIFY(nearRect(gallery.slot(1)->geometry(), QRect(24, 153, 254, 127)));
+    QVERIFY(nearRect(gallery.frame(1)->geometry(),
+        QRect(QPointF(8 * 1.5, 40 * 1.5).toPoint(), QSize(185, 209) * 3 / 2)));
+
+    QVERIFY(p.windows->ShowPicture(folder + u"1.png"_qs));
+    Form_Image *viewer = p.windows->imageWindow();
+    QCOMPARE(viewer->picture()->geometry(), QRect(0, 0, 1000, 500));
+    viewer->resize(viewer->size() * 2);
+    QTRY_COMPARE(viewer->picture()->geometry().size(), QSize(2000, 1000));
+    QCOMPARE(viewer->picture()->pictureRect(), viewer->picture()->rect());
+}
+
+// With the external program chosen but none set, a picture opens in the internal viewer
+// without a message; a program that is set but missing is still reported.
+void TestPictureWindows::internalViewerWithoutProgram()
+{
+    Pictures p;
+    const QString path = p.dir.path(u"still.png"_qs);
+    makePicture(path, { 50, 40 });
+    p.state.UseInternalViewer = false;
+    p.state.PictureProgram.clear();
+    p.windows->OpenPicture(path);
+    QVERIFY(p.windows->imageWindow() && p.windows->imageWindow()->isVisible());
+    QCOMPARE(p.scripted.messages.shown.size(), 0);
+    QCOMPARE(p.scripted.process.started.size(), 0);
+
+    p.windows->imageWindow()->dismiss();
+    p.state.PictureProgram = p.dir.path(u"no-viewer"_qs);
+    p.windows->OpenPicture(path);
+    QCOMPARE(p.scripted.messages.texts(),
+        QStringList { QString::fromLatin1(PictureProgram::NotFoundMessage) });
+    QVERIFY(!p.windows->imageWindow()->isVisible());
+}
+
 // The viewer's placement in pixels, fixed: the window's position and inner size and the
 // picture box inside it. A big picture lies whole inside the window.
 void TestPictureWindows::viewerLayout_data()
@@ -496,7 +595,10 @@ void TestPictureWindows::viewerLayout()
     Form_Image *viewer = p.windows->imageWindow();
     QVERIFY(viewer && viewer->isVisible());
     QCOMPARE(viewer->windowTitle(), u"Reeldex - big one.png"_qs);
-    QCOMPARE(viewer->picture()->stretch(), !fits);
+    // A picture that fits is shown at its natural size; whether it fits or not, it fills its
+    // box.
+    QCOMPARE(viewer->picture()->size() == picture, fits);
+    QCOMPARE(viewer->picture()->pictureRect(), viewer->picture()->rect());
     QTEST(viewer->pos(), "position");
     QTEST(viewer->size(), "inner");
     QTEST(viewer->picture()->geometry(), "box");

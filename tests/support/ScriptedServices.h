@@ -45,6 +45,11 @@ public:
         asked.append({ title, initialPath });
         return paths.isEmpty() ? QString() : paths.takeFirst();
     }
+    QString chooseFolder(const QString &title, const QString &initialFolder) override
+    {
+        asked.append({ title, initialFolder });
+        return paths.isEmpty() ? QString() : paths.takeFirst();
+    }
     QStringList paths;
     QList<QPair<QString, QString>> asked;
 };

@@ -1,6 +1,7 @@
 #include "divx/gui/Form_DivX.h"
 
 #include "catalogue/MovieRecord.h"
+#include "engine/Paths.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "ui/Artwork.h"
@@ -102,12 +103,21 @@ Form_DivX::Form_DivX(AppState &state, ScreenService *screen, QWidget *parent)
     commands->addWidget(okButton);
     commands->addWidget(okLabel);
 
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("DivX_Status"));
+    m_status->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->setMinimumHeight(2 * m_status->fontMetrics().height() + 8);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 10);
     layout->setSpacing(10);
     layout->addLayout(top);
     layout->addWidget(m_info, 1);
     layout->addLayout(commands);
+    layout->addWidget(m_status);
 
     for (QLineEdit *edit : { m_fileName, m_cdLabel, m_bitrate, m_audio })
         connect(edit, &QLineEdit::textChanged, this, [this] { m_state.MovieModified = true; });
@@ -117,7 +127,36 @@ Form_DivX::Form_DivX(AppState &state, ScreenService *screen, QWidget *parent)
     connect(okButton, &QToolButton::clicked, this, &QWidget::hide);
     connect(okLabel, &ClickLabel::clicked, this, &QWidget::hide);
 
+    setTabOrder(m_fileName, m_cdLabel);
+    setTabOrder(m_cdLabel, m_totalCd);
+    setTabOrder(m_totalCd, m_bitrate);
+    setTabOrder(m_bitrate, m_audio);
+    setTabOrder(m_audio, microButton);
+    setTabOrder(microButton, okButton);
     setFixedSize(QSize(440, 380).expandedTo(sizeHint()));
+    hideOnEscape(this);
+}
+
+void Form_DivX::setStatus(const QString &text)
+{
+    m_status->setText(text);
+}
+
+void Form_DivX::showWritten(const QString &folder, const QStringList &paths)
+{
+    if (paths.isEmpty()) {
+        setStatus(QStringLiteral("No ini file written: the total number of CD is below 1."));
+        return;
+    }
+    QStringList names;
+    for (const QString &path : paths)
+        names.append(Paths::fileName(path));
+    setStatus(u"Written to " + folder + u": " + names.join(QStringLiteral(", ")));
+}
+
+QString Form_DivX::status() const
+{
+    return m_status->text();
 }
 
 QString Form_DivX::fieldText(int field) const
@@ -169,6 +208,7 @@ void Form_DivX::clearFields()
 
 void Form_DivX::showWindow()
 {
+    m_status->clear();
     showAndRaise(this, m_placed, m_screen);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -25,6 +26,12 @@ public:
     // Shows the window (centred the first time) without modality.
     void showWindow();
 
+    // The status line under the commands: where the last ini files went.
+    void setStatus(const QString &text);
+    // "Written to <folder>: <file>, <file>" (or that none was written) in the status line.
+    void showWritten(const QString &folder, const QStringList &paths);
+    QString status() const;
+
 signals:
     // Img_MicroDVD or Txt_MicroDVD was clicked: write the MicroDVD ini files.
     void microDvdRequested();
@@ -42,4 +49,5 @@ private:
     QLineEdit *m_bitrate;
     QLineEdit *m_audio;
     QLabel *m_info;
+    QLabel *m_status;
 };

@@ -3,6 +3,7 @@
 #include "catalogue/MovieRecord.h"
 #include "divx/gui/Form_DivX.h"
 #include "export/gui/Form_Export.h"
+#include "shell/AppState.h"
 #include "ui/Form_Main.h"
 
 ExportWiring::ExportWiring(Form_Main &main)
@@ -54,6 +55,7 @@ MicroDvdResult ExportWiring::generateMicroDvd()
             services.messages->ShowMessage(result.message, u'I');
         return result;
     }
-    divx->hide();
+    // The window stays open and says where the files went.
+    divx->showWritten(m_main.state().MicroDVDIniDir, result.written);
     return result;
 }

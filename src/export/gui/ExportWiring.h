@@ -24,8 +24,8 @@ public:
     Form_Export *exportWindow() const { return m_export; }
 
     // Writes the ini files from the editor's title and the DivX window's fields. A refusal or
-    // a failed write is shown as an information and leaves the DivX window open; success
-    // hides it.
+    // a failed write is shown as an information; success is told in the DivX window's status
+    // line (the folder and the files written). The window stays open either way.
     MicroDvdResult generateMicroDvd();
 
 private:

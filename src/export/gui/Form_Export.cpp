@@ -4,7 +4,10 @@
 
 #include "engine/FileIO.h"
 #include "engine/Paths.h"
+#include "export/ExportDestination.h"
 #include "export/ExportRun.h"
+#include "platform/gui/UserPreferences.h"
+#include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "ui/Artwork.h"
 #include "ui/CommandControls.h"
@@ -26,6 +29,7 @@
 namespace {
 
 const QSize TitleSize(360, 56);
+const QString DestinationKey = QStringLiteral("Export/Destination");
 
 } // namespace
 
@@ -42,6 +46,9 @@ Form_Export::Form_Export(
     setWindowTitle(QStringLiteral("Reeldex - Export Data"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    // The destination of the last export is offered again; the overwrite question guards it.
+    m_destination->setText(userPreferences()->value(DestinationKey).toString());
+    hideOnEscape(this);
     adjustSize();
     if (m_services.screen) {
         const QSize screen = m_services.screen->screenSize();
@@ -180,9 +187,11 @@ void Form_Export::chooseDestination()
 {
     if (!m_services.fileDialogs)
         return;
-    // "*" starts the dialog on every file, with no type filter and no default extension.
-    const QString chosen = m_services.fileDialogs->saveFile(
-        QStringLiteral("Select the file to create"), QStringLiteral("*"), QString());
+    // "*" starts the dialog on every file, with no type filter and no default extension, in
+    // the folder of the destination shown.
+    const QString chosen
+        = m_services.fileDialogs->saveFile(QStringLiteral("Select the file to create"),
+            Paths::folderOf(m_destination->text()) + u'*', QString());
     if (chosen.isEmpty() || Paths::fileName(chosen) == u"*")
         return;
     m_destination->setText(chosen);
@@ -194,11 +203,15 @@ void Form_Export::exportData(int kind)
     if (m_exporting || m_abandoned || kind < 0 || kind > 3)
         return;
     MessageService &messages = *m_services.messages;
-    const QString path = m_destination->text();
-    if (path.isEmpty()) {
+    if (m_destination->text().isEmpty()) {
         messages.ShowMessage(QStringLiteral("Insert the filename!"), u'I');
         return;
     }
+    // A new file named without an extension gets the kind's; the box shows the file written.
+    // A name that exists already is taken as typed.
+    const QString path = ExportDestination::withExtension(m_destination->text(), ExportKind(kind));
+    if (path != m_destination->text())
+        m_destination->setText(path);
 
     m_exporting = true;
     setExportButtonsEnabled(false);
@@ -255,6 +268,7 @@ void Form_Export::exportData(int kind)
         return;
     }
     setStatus(ExportDoneStatus(written->listed));
+    userPreferences()->setValue(DestinationKey, path);
     emit exported(path);
     finish();
 }

@@ -3,6 +3,7 @@
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
 #include "engine/RecordRules.h"
+#include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 
 #include <QButtonGroup>
@@ -56,6 +57,7 @@ Form_Import::Form_Import(AppState &state, Class_myDB &db, const Services &servic
     setWindowTitle(QStringLiteral("Reeldex - Import Data"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    hideOnEscape(this);
 }
 
 void Form_Import::buildControls()

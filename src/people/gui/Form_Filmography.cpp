@@ -4,6 +4,7 @@
 #include "engine/Class_myDB.h"
 #include "engine/RecordRules.h"
 #include "people/PersonRecord.h"
+#include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "ui/Artwork.h"
 #include "ui/CommandControls.h"
@@ -25,6 +26,7 @@ namespace {
 const QString AddCaption = QStringLiteral(">>  ADD  <<");
 const QString ModifyCaption = QStringLiteral(">>  MODIFY  <<");
 constexpr int IconSide = 32;
+const QSize InitialSize(900, 620);
 
 QLabel *smallLabel(const QString &text, QWidget *parent)
 {
@@ -55,9 +57,7 @@ QWidget *commandPair(QWidget *parent, const QString &buttonName, const QString &
 
 Form_Filmography::Form_Filmography(
     AppState &state, Class_myDB &db, Services services, QWidget *parent)
-    : QWidget(parent,
-        Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-            | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QWidget(parent, Qt::Window)
     , m_state(state)
     , m_db(db)
     , m_services(services)
@@ -65,7 +65,13 @@ Form_Filmography::Form_Filmography(
     setObjectName(QStringLiteral("Form_Filmography"));
     setWindowTitle(QStringLiteral("Reeldex - Filmography"));
     buildControls();
-    setFixedSize(sizeHint());
+    // The window can be resized and maximised; the name list and the film list take the
+    // room. It starts at its designed size and shrinks no further than its controls allow.
+    setMinimumSize(minimumSizeHint());
+    resize(InitialSize.expandedTo(minimumSizeHint()));
+    // Escape hides the window and keeps the person shown, as the links from the main window
+    // do; only the close box offers a modified person for saving.
+    hideOnEscape(this);
 }
 
 void Form_Filmography::buildControls()
@@ -96,7 +102,7 @@ void Form_Filmography::buildControls()
     m_names = new QListWidget(this);
     m_names->setObjectName(QStringLiteral("List_Name"));
     m_names->setUniformItemSizes(true);
-    m_names->setMinimumSize(260, 420);
+    m_names->setMinimumWidth(220);
     left->addWidget(m_names, 1);
     columns->addLayout(left);
 
@@ -186,7 +192,7 @@ void Form_Filmography::buildControls()
     filmArea->setSpacing(10);
     m_films = new QListWidget(this);
     m_films->setObjectName(QStringLiteral("List_Film"));
-    m_films->setMinimumHeight(200);
+    m_films->setMinimumHeight(120);
     filmArea->addWidget(m_films, 1);
     auto *filmCommands = new QVBoxLayout;
     filmCommands->setSpacing(8);
@@ -258,11 +264,20 @@ void Form_Filmography::buildControls()
     setTabOrder(m_name, m_realName);
     setTabOrder(m_realName, m_birthdate);
     setTabOrder(m_birthdate, m_location);
-    setTabOrder(m_location, m_filmTitle);
+    setTabOrder(m_location, queryButton);
+    setTabOrder(queryButton, m_filmTitle);
     setTabOrder(m_filmTitle, m_filmYear);
     setTabOrder(m_filmYear, m_filmCharacter);
     setTabOrder(m_filmCharacter, m_filmAdd);
     setTabOrder(m_filmAdd, m_films);
+    // Then the film commands beside the list and the record commands below it.
+    QWidget *previous = m_films;
+    for (const char *name : { "Command_Filmography", "Command_Cast_REMOVE", "Image_Gallery",
+             "Command_ADD", "Command_DELETE", "Command_CANCEL" }) {
+        QWidget *next = findChild<QWidget *>(QString::fromLatin1(name));
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 bool Form_Filmography::eventFilter(QObject *watched, QEvent *event)

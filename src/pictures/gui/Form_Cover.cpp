@@ -2,6 +2,7 @@
 
 #include "pictures/gui/PictureBox.h"
 #include "pictures/gui/PictureStyle.h"
+#include "pictures/gui/ScaledLayout.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -17,7 +18,8 @@ constexpr std::array<const char *, CoverBoxCount> PathNames { "IMG_Path_Front", 
 } // namespace
 
 Form_Cover::Form_Cover(QWidget *parent)
-    : QWidget(parent, PictureStyle::fixedWindowFlags())
+    : QWidget(parent, PictureStyle::resizableWindowFlags())
+    , m_layout(new ScaledLayout(this))
 {
     setObjectName(QStringLiteral("Form_Cover"));
     setWindowTitle(QStringLiteral("Reeldex - Cover Archive"));
@@ -44,15 +46,24 @@ Form_Cover::Form_Cover(QWidget *parent)
         box->hide();
 }
 
-void Form_Cover::applyLayout(CoverGroup group)
+bool Form_Cover::applyLayout(CoverGroup group)
 {
     const CoverLayout layout = coverLayout(group);
-    setFixedSize(twipsToPixels(innerSize(layout.window)));
-    m_status->setGeometry(twipsToPixels(layout.status));
+    const QSize design = twipsToPixels(innerSize(layout.window));
+    // A window on screen showing the same group keeps the size and place the user gave it;
+    // otherwise it takes the group's size (a maximised window stays maximised).
+    const bool sized = !isVisible() || group != m_group;
+    m_group = group;
+    m_layout->setDesignSize(design);
+    setMinimumSize(design);
+    if (sized && !isMaximized() && !isFullScreen())
+        resize(design);
+    m_layout->activate();
+    m_layout->place(m_status, QRectF(twipsToPixels(layout.status)), true);
     for (int i = 0; i < CoverBoxCount; ++i) {
         PictureBox *box = m_boxes[size_t(i)];
         if (const auto &rect = layout.boxes[size_t(i)]) {
-            box->setGeometry(twipsToPixels(*rect));
+            m_layout->place(box, QRectF(twipsToPixels(*rect)));
             box->show();
         } else {
             box->hide();
@@ -60,6 +71,7 @@ void Form_Cover::applyLayout(CoverGroup group)
             setRememberedPath(CoverBox(i), QString());
         }
     }
+    return sized;
 }
 
 PictureBox *Form_Cover::box(CoverBox which) const

@@ -3,6 +3,7 @@
 #include "pictures/PictureGeometry.h"
 #include "pictures/gui/PictureBox.h"
 #include "pictures/gui/PictureStyle.h"
+#include "pictures/gui/ScaledLayout.h"
 
 #include <QCloseEvent>
 #include <QImage>
@@ -15,8 +16,8 @@ using namespace PictureGeometry;
 
 namespace {
 
-PictureBox *makeButton(QWidget *parent, const QString &name, const QString &image,
-    const QString &tip, const QRectF &place)
+PictureBox *makeButton(ScaledLayout *layout, QWidget *parent, const QString &name,
+    const QString &image, const QString &tip, const QRectF &place)
 {
     auto *button = new PictureBox(parent);
     button->setObjectName(name);
@@ -24,7 +25,7 @@ PictureBox *makeButton(QWidget *parent, const QString &name, const QString &imag
     button->setStretch(true);
     button->setCursor(pictureCursor());
     button->setToolTip(tip);
-    button->setGeometry(twipsToPixels(place));
+    layout->place(button, QRectF(twipsToPixels(place)));
     button->hide();
     return button;
 }
@@ -32,11 +33,18 @@ PictureBox *makeButton(QWidget *parent, const QString &name, const QString &imag
 } // namespace
 
 Form_Gallery::Form_Gallery(QWidget *parent)
-    : QWidget(parent, PictureStyle::fixedWindowFlags())
+    : QWidget(parent, PictureStyle::resizableWindowFlags())
+    , m_layout(new ScaledLayout(this))
 {
     setObjectName(QStringLiteral("Form_Gallery"));
     setWindowTitle(QStringLiteral("Reeldex - Gallery"));
-    setFixedSize(twipsToPixels(innerSize(galleryWindowSize())));
+    // The window starts at its drawn size, which is also its smallest; the pictures, their
+    // frames and the buttons grow with it.
+    const QSize design = twipsToPixels(innerSize(galleryWindowSize()));
+    m_layout->setDesignSize(design);
+    setMinimumSize(design);
+    resize(design);
+    m_layout->activate();
     setFocusPolicy(Qt::StrongFocus);
 
     m_heading = new QLabel(QStringLiteral("Actor Name"), this);
@@ -54,7 +62,7 @@ Form_Gallery::Form_Gallery(QWidget *parent)
     QPalette palette = m_heading->palette();
     palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     m_heading->setPalette(palette);
-    m_heading->setGeometry(twipsToPixels(galleryTitle()));
+    m_layout->place(m_heading, QRectF(twipsToPixels(galleryTitle())), true);
 
     const QImage frameImage(QStringLiteral(":/pictures/Gallery_Frame.png"));
     for (int s = 1; s <= Gallery::PageSize; ++s) {
@@ -62,7 +70,7 @@ Form_Gallery::Form_Gallery(QWidget *parent)
         frame->setObjectName(u"Image" + QString::number(s));
         frame->setPicture(frameImage);
         frame->setStretch(true);
-        frame->setGeometry(twipsToPixels(galleryFrame(s)));
+        m_layout->place(frame, QRectF(twipsToPixels(galleryFrame(s))));
         m_frames[size_t(s - 1)] = frame;
     }
     // Slots are created after the frames so they lie above them.
@@ -71,21 +79,42 @@ Form_Gallery::Form_Gallery(QWidget *parent)
         slot->setObjectName(u"Image_Actor(" + QString::number(s) + u')');
         slot->setCursor(pictureCursor());
         slot->setToolTip(tr("Click to open the picture"));
-        slot->setGeometry(twipsToPixels(galleryCell(s)));
+        m_layout->place(slot, QRectF(twipsToPixels(galleryCell(s))));
         slot->hide();
         connect(slot, &PictureBox::clicked, this, [this, s] { emit slotClicked(s); });
         m_slots[size_t(s - 1)] = slot;
     }
 
-    m_back = makeButton(this, QStringLiteral("Image_BACK"),
+    m_back = makeButton(m_layout, this, QStringLiteral("Image_BACK"),
         QStringLiteral(":/pictures/Gallery_Back.png"), tr("Previous page"), galleryBackButton());
-    m_next = makeButton(this, QStringLiteral("Image_NEXT"),
+    m_next = makeButton(m_layout, this, QStringLiteral("Image_NEXT"),
         QStringLiteral(":/pictures/Gallery_Next.png"), tr("Next page"), galleryNextButton());
     connect(m_back, &PictureBox::clicked, this, &Form_Gallery::backClicked);
     connect(m_next, &PictureBox::clicked, this, &Form_Gallery::nextClicked);
 
     m_status = PictureStyle::makeStatusLabel(this, QStringLiteral("Gallery_Status"));
-    m_status->setGeometry(twipsToPixels(galleryStatus()));
+    m_layout->place(m_status, QRectF(twipsToPixels(galleryStatus())), true);
+
+    m_page = new QLabel(this);
+    m_page->setObjectName(QStringLiteral("Label_Page"));
+    m_page->setAlignment(Qt::AlignCenter);
+    m_page->setTextFormat(Qt::PlainText);
+    m_layout->place(m_page, QRectF(twipsToPixels(galleryPageLabel())), true);
+}
+
+void Form_Gallery::placeSlot(int slot, const QRect &rect)
+{
+    m_layout->place(this->slot(slot), QRectF(rect));
+}
+
+void Form_Gallery::setPageText(const QString &text)
+{
+    m_page->setText(text);
+}
+
+QString Form_Gallery::pageText() const
+{
+    return m_page->text();
 }
 
 void Form_Gallery::setHeading(const QString &text)

@@ -2,12 +2,19 @@
 
 #include "pictures/gui/PictureBox.h"
 #include "pictures/gui/PictureStyle.h"
+#include "pictures/gui/ScaledLayout.h"
 
 #include <QIcon>
 #include <QKeyEvent>
 
+namespace {
+// The viewer shrinks no further than this; the picture scales down with it.
+const QSize SmallestSize(160, 120);
+} // namespace
+
 Form_Image::Form_Image(QWidget *parent)
-    : QWidget(parent, PictureStyle::fixedWindowFlags())
+    : QWidget(parent, PictureStyle::resizableWindowFlags())
+    , m_layout(new ScaledLayout(this))
 {
     setObjectName(QStringLiteral("Form_Image"));
     setWindowTitle(QStringLiteral("Reeldex"));
@@ -22,6 +29,17 @@ Form_Image::Form_Image(QWidget *parent)
     m_picture->setObjectName(QStringLiteral("Image_PIC"));
     m_picture->setCursor(pictureCursor());
     connect(m_picture, &PictureBox::clicked, this, &Form_Image::dismiss);
+    m_layout->setSmallestSize(SmallestSize);
+}
+
+void Form_Image::showPicture(const QSize &inner, const QRect &picture)
+{
+    m_layout->setDesignSize(inner);
+    setMinimumSize(SmallestSize.boundedTo(inner));
+    if (!isMaximized() && !isFullScreen())
+        resize(inner);
+    m_layout->activate();
+    m_layout->place(m_picture, QRectF(picture));
 }
 
 void Form_Image::dismiss()

@@ -4,10 +4,10 @@
 
 namespace PictureStyle {
 
-Qt::WindowFlags fixedWindowFlags()
+Qt::WindowFlags resizableWindowFlags()
 {
     return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-        | Qt::MSWindowsFixedSizeDialogHint;
+        | Qt::WindowMinMaxButtonsHint;
 }
 
 QLabel *makeStatusLabel(QWidget *parent, const QString &objectName)

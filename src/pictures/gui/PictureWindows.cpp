@@ -167,8 +167,8 @@ void PictureWindows::ShowCover(
     }
 
     const CoverLayout layout = coverLayout(*group);
-    form->applyLayout(*group);
-    centre(form, layout.window);
+    if (form->applyLayout(*group))
+        centre(form, layout.window);
     // DVD covers appear while they load; the other groups show the window when complete.
     if (*group == CoverGroup::DVD)
         showWindow(form);
@@ -262,6 +262,7 @@ void PictureWindows::ShowGalleryPage()
     // The page is filled from a copy: the list may be replaced while events are processed,
     // and the newer display then takes over.
     const Gallery::State page = m_galleryState;
+    form->setPageText(Gallery::pageText(page));
     QStringList failed;
     for (int s = 1; s <= Gallery::PageSize; ++s) {
         PictureBox *slot = form->slot(s);
@@ -289,7 +290,7 @@ void PictureWindows::ShowGalleryPage()
         }
         slot->setStretch(true);
         slot->setPicture(picture.image);
-        slot->setGeometry(twipsToPixels(gallerySlot(s, pixelsToTwips(picture.natural))));
+        form->placeSlot(s, twipsToPixels(gallerySlot(s, pixelsToTwips(picture.natural))));
         slot->show();
     }
     form->setStatus(cannotShowStatus(failed));
@@ -302,7 +303,9 @@ void PictureWindows::ShowGalleryPage()
 
 void PictureWindows::OpenPicture(const QString &path)
 {
-    if (m_state.UseInternalViewer) {
+    // Without a picture program of its own, the user sees the picture in the internal viewer
+    // rather than a message sending them to the settings.
+    if (m_state.UseInternalViewer || m_state.PictureProgram.trimmed().isEmpty()) {
         ShowPicture(path);
         return;
     }
@@ -339,11 +342,14 @@ bool PictureWindows::ShowPicture(const QString &path)
     Form_Image *form = ensureImage();
     form->setWindowTitle(u"Reeldex - " + Paths::fileName(path));
     PictureBox *box = form->picture();
-    box->setStretch(!layout.fits);
+    // A picture that fits fills its box exactly at first; it is drawn stretched either way, so
+    // it scales when the user resizes the window.
+    box->setStretch(true);
     box->setPicture(picture.image);
-    box->setGeometry(twipsToPixels(layout.picture));
-    form->setFixedSize(twipsToPixels(innerSize(layout.window.size())));
-    form->move(twipsToPixels(layout.window).topLeft());
+    form->showPicture(
+        twipsToPixels(innerSize(layout.window.size())), twipsToPixels(layout.picture));
+    if (!form->isMaximized())
+        form->move(twipsToPixels(layout.window).topLeft());
     showWindow(form);
     return true;
 }

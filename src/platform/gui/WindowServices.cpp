@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 void centreOnScreen(QWidget *window, const ScreenService *screen)
@@ -30,6 +31,50 @@ void showAndRaise(QWidget *window, bool &placed, const ScreenService *screen)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+namespace {
+
+// Watches a window for an Escape that reached it unhandled (the key events a control ignores
+// travel on to its window).
+class EscapeFilter final : public QObject
+{
+public:
+    EscapeFilter(QWidget *window, std::function<void()> action)
+        : QObject(window)
+        , m_window(window)
+        , m_action(std::move(action))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (m_action)
+            m_action();
+        else
+            m_window->hide();
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+void hideOnEscape(QWidget *window, std::function<void()> action)
+{
+    if (window)
+        new EscapeFilter(window, std::move(action));
 }
 
 MessageWindowService::MessageWindowService(AppState &state, ScreenService *screen)
@@ -126,6 +171,11 @@ QString DialogFileService::saveFile(
     // The program asks before it overwrites a file itself.
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start.folder,
         start.filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+QString DialogFileService::chooseFolder(const QString &title, const QString &initialFolder)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, initialFolder);
 }
 
 bool DesktopShellService::openUrl(const QUrl &url)

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 struct AppState;
 class Form_Message;
@@ -37,6 +39,7 @@ public:
         const QString &title, const QString &initialPath, const QString &filter) override;
     QString saveFile(
         const QString &title, const QString &initialPath, const QString &filter) override;
+    QString chooseFolder(const QString &title, const QString &initialFolder) override;
 };
 
 // Opens addresses with the user's associated program.
@@ -59,3 +62,8 @@ void centreOnScreen(QWidget *window, const ScreenService *screen);
 // Shows a window that is hidden rather than closed and brings it to the front; the first time
 // (`placed` still false) it is centred, later it comes back where the user left it.
 void showAndRaise(QWidget *window, bool &placed, const ScreenService *screen);
+
+// Escape in a secondary window hides it, or runs `action` when given (a window whose cancel
+// command does more than hide). Only an Escape that no control took for itself counts: an
+// open list, a cell editor or a completer still closes on its own first.
+void hideOnEscape(QWidget *window, std::function<void()> action = {});

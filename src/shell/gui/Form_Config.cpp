@@ -8,6 +8,7 @@
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
+#include "shell/SettingsCheck.h"
 #include "ui/Artwork.h"
 #include "ui/CommandControls.h"
 
@@ -47,53 +48,94 @@ Form_Config::Form_Config(
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(4);
     int row = 0;
-    auto addRow
-        = [&](const QString &name, const QString &caption, const QString &hint, int maxLength) {
-              auto *edit = new QLineEdit(this);
-              edit->setObjectName(name);
-              if (maxLength > 0) {
-                  edit->setMaxLength(maxLength);
-                  const QFontMetrics metrics = edit->fontMetrics();
-                  edit->setMaximumWidth(
-                      qMax(60, metrics.horizontalAdvance(QString(maxLength + 1, u'0')) + 12));
-              }
-              auto *label = new QLabel(caption, this);
-              label->setBuddy(edit);
-              label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-              label->setContentsMargins(0, 3, 0, 0);
-              grid->addWidget(label, row, 0);
-              grid->addWidget(edit, row, 1, Qt::AlignLeft | Qt::AlignTop);
-              if (maxLength <= 0)
-                  edit->setMinimumWidth(300);
-              ++row;
-              if (!hint.isEmpty()) {
-                  auto *note = new QLabel(hint, this);
-                  note->setWordWrap(true);
-                  QFont small = note->font();
-                  small.setPointSizeF(small.pointSizeF() * 0.85);
-                  note->setFont(small);
-                  grid->addWidget(note, row++, 1);
-              }
-              grid->setRowMinimumHeight(row, 4);
-              ++row;
-              return edit;
-          };
+    // One row per setting: the caption, the box and, for a folder or the picture program, a
+    // warning when nothing of that kind is at the path and a Browse button; a hint in small
+    // type under it.
+    auto addRow = [&](const QString &name, const QString &caption, const QString &hint,
+                      int maxLength, PathKind kind = PathKind::None) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(edit);
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label->setContentsMargins(0, 3, 0, 0);
+        grid->addWidget(label, row, 0);
+        if (maxLength > 0) {
+            edit->setMaxLength(maxLength);
+            const QFontMetrics metrics = edit->fontMetrics();
+            edit->setMaximumWidth(
+                qMax(60, metrics.horizontalAdvance(QString(maxLength + 1, u'0')) + 12));
+            grid->addWidget(edit, row, 1, Qt::AlignLeft | Qt::AlignTop);
+        } else if (kind == PathKind::None) {
+            edit->setMinimumWidth(300);
+            grid->addWidget(edit, row, 1, Qt::AlignTop);
+        } else {
+            edit->setMinimumWidth(260);
+            const QString suffix = name.mid(name.indexOf(u'_') + 1);
+            auto *warning = new QLabel(this);
+            warning->setObjectName(u"Label_Warning_" + suffix);
+            QPalette red = warning->palette();
+            red.setColor(QPalette::WindowText, QColor(0xb0, 0x10, 0x10));
+            warning->setPalette(red);
+            // The warning keeps its room while hidden, so the box does not jump when it shows.
+            int widest = 0;
+            for (const QString &text :
+                { SettingsCheck::folderWarning(SettingsCheck::PathState::Missing),
+                    SettingsCheck::folderWarning(SettingsCheck::PathState::WrongKind),
+                    SettingsCheck::programWarning(SettingsCheck::PathState::Missing),
+                    SettingsCheck::programWarning(SettingsCheck::PathState::WrongKind) })
+                widest = qMax(widest, warning->fontMetrics().horizontalAdvance(text));
+            warning->setFixedWidth(widest + 4);
+            QSizePolicy keepRoom = warning->sizePolicy();
+            keepRoom.setRetainSizeWhenHidden(true);
+            warning->setSizePolicy(keepRoom);
+            warning->hide();
+            auto *browseButton = new QPushButton(QStringLiteral("Browse\u2026"), this);
+            browseButton->setObjectName(u"Command_Browse_" + suffix);
+            const QString title = kind == PathKind::Folder
+                ? u"Choose the folder for " + QString(caption).replace(u'\n', u' ')
+                : QStringLiteral("Choose the image program");
+            browseButton->setToolTip(title);
+            auto *line = new QHBoxLayout;
+            line->setSpacing(6);
+            line->addWidget(edit, 1);
+            line->addWidget(warning);
+            line->addWidget(browseButton);
+            grid->addLayout(line, row, 1, Qt::AlignTop);
+            m_paths.append({ edit, warning, kind });
+            connect(edit, &QLineEdit::textChanged, this, [this, edit] { updateWarning(edit); });
+            connect(browseButton, &QPushButton::clicked, this,
+                [this, edit, kind, title] { browse(edit, kind, title); });
+        }
+        ++row;
+        if (!hint.isEmpty()) {
+            auto *note = new QLabel(hint, this);
+            note->setWordWrap(true);
+            QFont small = note->font();
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+            note->setFont(small);
+            grid->addWidget(note, row++, 1);
+        }
+        grid->setRowMinimumHeight(row, 4);
+        ++row;
+        return edit;
+    };
     m_dvd = addRow(QStringLiteral("Text_DVD"), QStringLiteral("DVD Covers"),
         QStringLiteral(
             "File name format: Movie_Title-front.jpg / Movie_Title-cd.jpg / Movie_Title-cd2.jpg"),
-        0);
+        0, PathKind::Folder);
     m_vhs = addRow(QStringLiteral("Text_VHS"), QStringLiteral("VHS Covers"),
-        QStringLiteral("File name format: Movie_Title-front.jpg"), 0);
+        QStringLiteral("File name format: Movie_Title-front.jpg"), 0, PathKind::Folder);
     m_divx = addRow(QStringLiteral("Text_DIVX"), QStringLiteral("DivX Covers\nVCD / SVCD / LD"),
         QStringLiteral("File name format: Movie_Title-front.jpg / Movie_Title-back.jpg / "
                        "Movie_Title-cd.jpg / Movie_Title-cd2.jpg"),
-        0);
+        0, PathKind::Folder);
     m_pic = addRow(QStringLiteral("Text_PIC"), QStringLiteral("Actor Images"),
-        QStringLiteral("Subdir name format: Actor Name"), 0);
+        QStringLiteral("Subdir name format: Actor Name"), 0, PathKind::Folder);
     m_movie = addRow(QStringLiteral("Text_MOVIE"), QStringLiteral("Movie Images"),
-        QStringLiteral("Subdir name format: Movie Name"), 0);
-    m_program
-        = addRow(QStringLiteral("Text_IMG_Program"), QStringLiteral("Image Program"), QString(), 0);
+        QStringLiteral("Subdir name format: Movie Name"), 0, PathKind::Folder);
+    m_program = addRow(QStringLiteral("Text_IMG_Program"), QStringLiteral("Image Program"),
+        QStringLiteral("Left empty, pictures open in the internal viewer"), 0, PathKind::Program);
     m_shower = new QCheckBox(QStringLiteral("Use Internal Image Shower"), this);
     m_shower->setObjectName(QStringLiteral("Check_Shower"));
     grid->addWidget(m_shower, row++, 1);
@@ -102,8 +144,8 @@ Form_Config::Form_Config(
     // opening this window and accepting never shortens a stored value.
     m_timeout = addRow(QStringLiteral("Text_Timeout"), QStringLiteral("Internet Timeout"),
         QString(), int(QString::number(MaxLeadingNumber).size()));
-    m_ini = addRow(
-        QStringLiteral("Text_INI"), QStringLiteral("MicroDVD ini directory"), QString(), 0);
+    m_ini = addRow(QStringLiteral("Text_INI"), QStringLiteral("MicroDVD ini directory"), QString(),
+        0, PathKind::Folder);
     m_cd1 = addRow(QStringLiteral("Text_CD1"), QStringLiteral("Primary CD-ROM"), QString(), 2);
     m_cd2 = addRow(QStringLiteral("Text_CD2"), QStringLiteral("Secondary CD-ROM"), QString(), 2);
     m_site = addRow(QStringLiteral("Text_Site"), QStringLiteral("Movie site"), QString(), 0);
@@ -179,7 +221,46 @@ Form_Config::Form_Config(
     m_credit->setSizePolicy(keep);
     m_progress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     updateSourceControls();
-    setFixedSize(QSize(478, 589).expandedTo(sizeHint()));
+    // The hints wrap: the height is the one the layout needs at the window's width.
+    const int width = qMax(478, sizeHint().width());
+    setFixedSize(width, qMax(589, layout->totalHeightForWidth(width)));
+    hideOnEscape(this, [this] { cancel(); });
+}
+
+void Form_Config::updateWarning(QLineEdit *edit)
+{
+    for (const PathBox &box : std::as_const(m_paths)) {
+        if (box.edit != edit)
+            continue;
+        const QString warning = box.kind == PathKind::Folder
+            ? SettingsCheck::folderWarning(SettingsCheck::folderState(edit->text()))
+            : SettingsCheck::programWarning(SettingsCheck::programState(edit->text()));
+        box.warning->setText(warning);
+        box.warning->setToolTip(warning);
+        box.warning->setVisible(!warning.isEmpty());
+    }
+}
+
+QString Form_Config::warningOf(const QString &boxName) const
+{
+    for (const PathBox &box : m_paths) {
+        if (box.edit->objectName() == boxName)
+            return box.warning->isVisibleTo(this) ? box.warning->toolTip() : QString();
+    }
+    return {};
+}
+
+void Form_Config::browse(QLineEdit *edit, PathKind kind, const QString &title)
+{
+    if (!m_dialogs)
+        return;
+    const QString current = edit->text().trimmed();
+    const QString chosen = kind == PathKind::Folder
+        ? m_dialogs->chooseFolder(title, current)
+        : m_dialogs->openFile(title, current, QString());
+    if (chosen.isEmpty())
+        return;
+    edit->setText(kind == PathKind::Folder ? Paths::withTrailingSeparator(chosen) : chosen);
 }
 
 void Form_Config::updateSourceControls()
@@ -242,6 +323,9 @@ void Form_Config::fill()
     const bool built = LocalIndexBuilt(m_state);
     m_source->setCurrentIndex(LocalIndexChosen(m_state) && built ? 1 : 0);
     updateSourceControls();
+    // A folder may have appeared or gone since the window was last open.
+    for (const PathBox &box : std::as_const(m_paths))
+        updateWarning(box.edit);
 }
 
 void Form_Config::open()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QCheckBox;
@@ -35,7 +36,20 @@ public:
     void buildIndex();
     void cancelIndexBuild();
 
+    // The warning shown beside a folder or program box (by the box's name), or empty.
+    QString warningOf(const QString &boxName) const;
+
 private:
+    enum class PathKind { None, Folder, Program };
+    struct PathBox
+    {
+        QLineEdit *edit;
+        QLabel *warning;
+        PathKind kind;
+    };
+    void updateWarning(QLineEdit *edit);
+    void browse(QLineEdit *edit, PathKind kind, const QString &title);
+
     void fill();
     void indexBuildEnded(bool ok, const QString &message);
     void updateSourceControls();
@@ -63,4 +77,5 @@ private:
     QPushButton *m_cancelBuild;
     IndexBuildRunner *m_runner;
     FileDialogService *m_dialogs = nullptr;
+    QList<PathBox> m_paths;
 };

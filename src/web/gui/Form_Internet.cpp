@@ -2,6 +2,7 @@
 
 #include "moviedata/ChosenSource.h"
 #include "moviedata/SavedPage.h"
+#include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "ui/Artwork.h"
 #include "ui/CommandControls.h"
@@ -79,6 +80,8 @@ Form_Internet::Form_Internet(AppState &state, Services services, QString siteBas
     setTabOrder(confirmButton, cancelButton);
     setTabOrder(cancelButton, savedButton);
     setFixedSize(420, 360);
+    // Escape is Cancel: the window hides and a page that is loading stops.
+    hideOnEscape(this, [this] { cancel(); });
 }
 
 void Form_Internet::showEvent(QShowEvent *event)
