@@ -191,9 +191,17 @@ private slots:
                 continue;
             QVERIFY2(w.form.rect().contains(child->geometry()), qPrintable(child->objectName()));
         }
+        // The picture for the README: one folder of a disc that is not in the drive.
         const QString shots = qEnvironmentVariable("REELDEX_SCREENSHOTS");
-        if (!shots.isEmpty())
-            w.form.grab().save(shots + u"/Form_Config.png"_s);
+        if (!shots.isEmpty()) {
+            for (const char *name : { "Text_VHS", "Text_DIVX", "Text_PIC", "Text_MOVIE", "Text_INI",
+                     "Text_IMG_Program" })
+                w.box(QString::fromLatin1(name))->clear();
+            w.box(u"Text_DVD"_s)->setText(u"/media/films/Covers/DVD/"_s);
+            w.box(u"Text_DVD"_s)->setCursorPosition(0);
+            w.box(u"Text_CD1"_s)->setText(u"D:"_s);
+            QVERIFY(w.form.grab().save(shots + u"/Form_Config.png"_s));
+        }
     }
 };
 

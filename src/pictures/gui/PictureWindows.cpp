@@ -28,6 +28,10 @@ namespace {
 // Used when the screen service reports no size.
 constexpr QSize FallbackScreen { 1024, 768 };
 
+// Covers and gallery pictures are decoded at up to twice the size they are drawn at (never
+// above their own), so they stay sharp when the user enlarges or maximises the window.
+constexpr int RoomToGrow = 2;
+
 // The application's busy pointer for the lifetime of the object.
 class BusyPointer
 {
@@ -181,7 +185,7 @@ void PictureWindows::ShowCover(
         if (path.isEmpty())
             continue;
         PictureBox *box = form->box(CoverBox(i));
-        const QSize shown = devicePixels(box->size(), box);
+        const QSize shown = devicePixels(box->size() * RoomToGrow, box);
         // Read no larger than the box needs, keeping the picture's proportions.
         const LoadedPicture picture = loadPicture(
             path, [&](QSize natural) { return natural.scaled(shown, Qt::KeepAspectRatio); });
@@ -280,7 +284,8 @@ void PictureWindows::ShowGalleryPage()
 
         slot->hide();
         const LoadedPicture picture = loadPicture(path, [&](QSize natural) {
-            return devicePixels(twipsToPixels(gallerySlot(s, pixelsToTwips(natural))).size(), slot);
+            return devicePixels(
+                twipsToPixels(gallerySlot(s, pixelsToTwips(natural))).size() * RoomToGrow, slot);
         });
         if (!picture.ok()) {
             // The slot stays empty; the status names the file afterwards.
