@@ -2,8 +2,10 @@
 #include "engine/Class_myDB.h"
 #include "export/gui/Form_Export.h"
 #include "import/gui/Form_Import.h"
+#include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "shell/gui/Form_Config.h"
+#include "shell/gui/Form_Message.h"
 #include "web/gui/Form_Internet.h"
 
 #include "support/ScriptedServices.h"
@@ -16,6 +18,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -130,6 +133,25 @@ private slots:
         form->show();
         QTest::keyClick(control, Qt::Key_F2);
         QVERIFY(form->isVisible());
+    }
+
+    // Escape in the message window answers a question with No and dismisses an information.
+    void escapeAnswersNo()
+    {
+        Windows w;
+        MessageWindowService messages(w.state, &w.services.screen);
+        QTimer::singleShot(0, [&] {
+            QVERIFY(messages.window() && messages.window()->isVisible());
+            QTest::keyClick(messages.window(), Qt::Key_Escape);
+        });
+        QVERIFY(!messages.ShowMessage(u"Really delete Ann Example ?"_s, u'Q'));
+        QCOMPARE(w.state.MessageAnswer, u"N"_s);
+        QVERIFY(!messages.window() || !messages.window()->isVisible());
+
+        messages.ShowMessage(u"Select a movie!"_s, u'I');
+        QVERIFY(messages.window()->isVisible());
+        QTest::keyClick(messages.window(), Qt::Key_Escape);
+        QVERIFY(!messages.window() || !messages.window()->isVisible());
     }
 
     // Tab moves through the controls in the order they are laid out.

@@ -1,5 +1,6 @@
 #include "shell/gui/Form_Message.h"
 
+#include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "ui/Artwork.h"
 
@@ -23,6 +24,8 @@ Form_Message::Form_Message(AppState &state, QWidget *parent)
     setObjectName(QStringLiteral("Form_Message"));
     setWindowTitle(QStringLiteral("Reeldex"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Escape dismisses an information and answers a question with No.
+    hideOnEscape(this);
 
     m_alert = new QLabel(this);
     m_alert->setObjectName(QStringLiteral("Image_Alert"));
