@@ -106,7 +106,8 @@ void tryCatalogue(const QByteArray &content)
         Fuzz::check(lines == snapshot->lineCount(), "the line counts differ");
         // A record no line has is appended; every line is copied byte for byte.
         const QString record = QStringLiteral("\u03A9DVD|Fuzz \u6771\u4EAC|added");
-        if (!snapshot->find(record, QStringLiteral("0,1"))) {
+        const auto present = db.Search(path, record, QStringLiteral("0,1"));
+        if (present.ok() && !present.value()) {
             const Status added = db.Add(path, record, QStringLiteral("0,1"));
             if (encoding == TextEncoding::Encoding::Windows1252) {
                 Fuzz::check(added.isUnstorable(), "a Windows-1252 catalogue took other characters");

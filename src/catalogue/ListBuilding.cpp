@@ -1,7 +1,10 @@
 #include "catalogue/ListBuilding.h"
 
+#include "catalogue/MovieRecord.h"
 #include "engine/RecordRules.h"
 #include "shell/AppState.h"
+
+#include <QHash>
 
 ListSpec movieTreeSpec(const AppState &state)
 {
@@ -31,6 +34,47 @@ ListSpec nameListSpec(const AppState &state)
 Result<ListEntries> RefreshMovieTree(Class_myDB &db, const AppState &state)
 {
     return db.Refresh(state.MovieCataloguePath, movieTreeSpec(state));
+}
+
+QStringList lentMovieDetails(Class_myDB &db, const AppState &state, const ListEntries &entries)
+{
+    if (state.MovieFilterText != u"*" || state.MovieFilterField != MovieField::LendTo)
+        return {};
+    // The same records again, with their loan: "|" cannot occur inside a field, so each
+    // entry splits into exactly its four fields.
+    ListSpec spec = movieTreeSpec(state);
+    spec.fields = QStringLiteral("0,1,24,25");
+    spec.separator = QStringLiteral("|");
+    spec.imageKeyPos = -1;
+    const auto loans = db.Refresh(state.MovieCataloguePath, spec);
+    if (!loans.ok())
+        return {};
+    QHash<QString, QString> byEntry;
+    QStringList keys;
+    QStringList details;
+    for (qsizetype i = 0; i < loans->size(); ++i) {
+        const QStringList f = loans->text(i).split(u'|');
+        if (f.size() != 4)
+            continue;
+        QString detail = QStringLiteral("lent to ") + f[2];
+        if (!f[3].isEmpty())
+            detail += QStringLiteral(" since ") + f[3];
+        keys.append(f[0] + QStringLiteral("  ") + f[1]);
+        details.append(detail);
+        if (!byEntry.contains(keys.last())) // the first record with a key is the one loaded
+            byEntry.insert(keys.last(), detail);
+    }
+    // The lists match entry for entry unless the file changed between the two readings.
+    QStringList result;
+    result.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString text = entries.text(i);
+        if (keys.size() == entries.size() && keys[i] == text)
+            result.append(details[i]);
+        else
+            result.append(byEntry.value(text));
+    }
+    return result;
 }
 
 Result<ListEntries> RefreshNameList(Class_myDB &db, const AppState &state)

@@ -10,6 +10,10 @@ ListSpec movieTreeSpec(const AppState &state);
 ListSpec nameListSpec(const AppState &state);
 
 Result<ListEntries> RefreshMovieTree(Class_myDB &db, const AppState &state);
+// While the movie tree lists the lent movies: who has each entry's movie and since when
+// ("lent to Ann Example since 12/01/2026"), by entry number. Empty under any other filter, and
+// when the catalogue cannot be read (the entries are then shown without it).
+QStringList lentMovieDetails(Class_myDB &db, const AppState &state, const ListEntries &entries);
 Result<ListEntries> RefreshNameList(Class_myDB &db, const AppState &state);
 
 // Support and title of a movie tree entry text ("DVD  Title").

@@ -66,22 +66,6 @@ Result<CatalogueSnapshot> CatalogueSnapshot::load(const QString &path)
     return snapshot;
 }
 
-std::optional<QStringList> CatalogueSnapshot::find(
-    const QString &searchText, const QString &key) const
-{
-    const KeyMatcher matcher(searchText, key, m_encoding);
-    if (!matcher.canMatch())
-        return std::nullopt;
-    std::optional<QStringList> found;
-    FileIO::forEachLine(TextEncoding::body(m_bytes), [&](QByteArrayView line) {
-        if (!matcher.matches(line))
-            return true;
-        found = splitFields(line, m_encoding);
-        return false;
-    });
-    return found;
-}
-
 qsizetype CatalogueSnapshot::lineCount() const
 {
     qsizetype count = 0;

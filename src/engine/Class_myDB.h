@@ -50,8 +50,6 @@ public:
     static Result<CatalogueSnapshot> load(const QString &path);
     TextEncoding::Encoding encoding() const { return m_encoding; }
 
-    // Fields of the first record matching `searchText` under `key`, as Search would find it.
-    std::optional<QStringList> find(const QString &searchText, const QString &key) const;
     qsizetype lineCount() const;
     const QByteArray &bytes() const { return m_bytes; }
 

@@ -177,6 +177,15 @@ bool exists(const QString &path)
     return QFileInfo(path).isFile();
 }
 
+Status removeFile(const QString &path)
+{
+    QFile file(path);
+    if (file.remove())
+        return Status::success();
+    return Status::failure(
+        describeError(QStringLiteral("Cannot delete"), path, file.errorString()));
+}
+
 Result<QByteArray> readAll(const QString &path)
 {
     QString error;

@@ -190,6 +190,8 @@ Status copyOver(const QString &from, const QString &to, Durability durability = 
 Status copyOver(const SourceFile &from, const QString &to, Durability durability);
 
 bool exists(const QString &path);
+// Deletes the file at `path`; the error names the file and the reason.
+Status removeFile(const QString &path);
 
 // Asks for large memory pages under a big buffer about to be filled: tens of megabytes then
 // cost a few dozen page faults instead of thousands. Only a hint; small buffers are left alone.

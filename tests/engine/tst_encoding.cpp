@@ -93,10 +93,10 @@ private slots:
         QVERIFY(db.Delete(path, QStringLiteral("VHS|Élan"), Key).ok());
         QCOMPARE(dir.read(QStringLiteral("m.db")), afterDelete);
 
+        QCOMPARE(db.Search(path, QStringLiteral("DVD|Café Noir"), Key).value(), true);
+        QCOMPARE(db.LastFoundFields(), QStringList({ "DVD", "Café Noir", "new" }));
         auto snapshot = CatalogueSnapshot::load(path);
         QVERIFY(snapshot.ok());
-        QCOMPARE(snapshot->find(QStringLiteral("DVD|Café Noir"), Key).value(),
-            QStringList({ "DVD", "Café Noir", "new" }));
         QCOMPARE(snapshot->lineCount(), 2);
     }
 

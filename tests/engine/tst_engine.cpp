@@ -270,15 +270,12 @@ private slots:
         QVERIFY(failed.error().contains(state.MovieCataloguePath));
     }
 
-    void snapshotFindsLikeSearch()
+    void snapshotCountsLines()
     {
         writeFile(m_db, record("DVD", "A", "1") + "\r\n" + record("DVD", "A", "2") + "\r\n");
         auto snapshot = CatalogueSnapshot::load(m_db);
         QVERIFY(snapshot.ok());
         QCOMPARE(snapshot->lineCount(), 2);
-        QCOMPARE(
-            snapshot->find(QStringLiteral("DVD|A"), Key).value(), QStringList({ "DVD", "A", "1" }));
-        QVERIFY(!snapshot->find(QStringLiteral("DVD|B"), Key).has_value());
     }
 };
 

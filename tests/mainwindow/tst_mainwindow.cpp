@@ -126,9 +126,8 @@ void MainWindowTest::startupWithoutFiles()
 {
     Program p;
     Form_Main &form = p.start();
-    QCOMPARE(form.windowTitle(), QStringLiteral("Reeldex v1.28 (build 71)"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Movie_Data.db - Reeldex v1.28 (build 71)"));
     QCOMPARE(form.size(), QSize(996, 705));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(QFile::exists(p.dir.path(QStringLiteral("Movie_Data.db"))));
     QVERIFY(QFile::exists(p.dir.path(QStringLiteral("Cast_Data.db"))));
     QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.db")), QByteArray());
@@ -1239,10 +1238,10 @@ void MainWindowTest::engineStatusReachesStatusLabel()
     p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("Night Train"));
     p.type(QStringLiteral("Combo_Support"), QStringLiteral("DVD"));
     p.click(QStringLiteral("Command_ADD"));
-    // The texts are painted while the engine works, and the label is empty afterwards.
+    // The texts are painted while the engine works, and the label says what was stored after.
     QVERIFY(recorder.texts.contains(QStringLiteral(" Please wait... updating db...")));
     QVERIFY(recorder.texts.contains(QStringLiteral(" Please wait... refreshing list...")));
-    QCOMPARE(status->text(), QString());
+    QCOMPARE(status->text(), QStringLiteral("Stored: DVD  Night Train"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 

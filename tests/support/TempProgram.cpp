@@ -4,6 +4,7 @@
 #include "shell/Settings.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -26,6 +27,9 @@ TempProgram::TempProgram()
 {
     if (!m_dir.isValid())
         qFatal("cannot create a temporary folder");
+    // The program's preferences (window geometry, tree order) go to this folder too, so no
+    // test reads or changes the user's own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path() + u"/config");
 }
 
 QString TempProgram::folder() const
