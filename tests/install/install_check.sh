@@ -37,7 +37,7 @@ env -u QT_QPA_PLATFORM xvfb-run -a bash -c '
     done
     xwininfo -root -tree > "$2/windows"
     kill $pid; wait $pid || true' _ "$prefix" "$tmp"
-grep -q '"Reeldex v1.28 (build 71)"' "$tmp/windows" || { cat "$tmp/windows"; fail "no main window"; }
+grep -q '"Movie_Data.db - Reeldex v1.28 (build 71)"' "$tmp/windows" || { cat "$tmp/windows"; fail "no main window"; }
 data=$XDG_DATA_HOME/Reeldex
 for f in Movie_Data.db Cast_Data.db; do
     [ -f "$data/$f" ] || fail "$f not in the data folder"
