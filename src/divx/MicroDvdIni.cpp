@@ -1,9 +1,9 @@
 #include "divx/MicroDvdIni.h"
 
+#include "engine/Class_myDB.h"
 #include "engine/CodePage.h"
 #include "engine/FileIO.h"
 #include "engine/Paths.h"
-#include "engine/TextEncoding.h"
 #include "platform/Services.h"
 #include "shell/AppState.h"
 
@@ -35,17 +35,9 @@ QString unusableTitle(const QString &title)
 // (naming its characters the code page lacks), or "" when it can.
 QString outsideIniCodePage(const QString &value, const QString &holder)
 {
-    const QString found = TextEncoding::outsideCodePage(value);
-    if (found.isEmpty())
+    const QString listed = unstorableCharacters(value);
+    if (listed.isEmpty())
         return {};
-    QString listed;
-    for (qsizetype i = 0; i < found.size(); ++i) {
-        if (!listed.isEmpty())
-            listed += QStringLiteral(", ");
-        listed += found[i];
-        if (found[i].isHighSurrogate() && i + 1 < found.size())
-            listed += found[++i];
-    }
     return holder + QStringLiteral(" holds characters that a MicroDVD ini file cannot store (")
         + listed + QStringLiteral(").");
 }
