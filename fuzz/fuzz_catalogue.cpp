@@ -63,11 +63,8 @@ void tryCatalogue(const QByteArray &content)
         Fuzz::check(exported.ok(), "the export failed", exported.error());
         Fuzz::check(exported->listed == tree->size() && exported->found <= exported->listed,
             "the export lost a listed movie");
-        // The export finds every named entry of a Windows-1252 catalogue; UTF-8 catalogues are
-        // checked here once the export reads them by their encoding.
-        Fuzz::check(
-            TextEncoding::of(content) == TextEncoding::Encoding::Utf8 || exported->found >= named,
-            "the export lost a listed movie");
+        // Every named entry is found again, whatever the catalogue's encoding.
+        Fuzz::check(exported->found >= named, "the export lost a listed movie");
         Fuzz::check(kind != ExportKind::Xml || exported->bytes.endsWith("</xml>\r\n"),
             "the XML export is not closed");
     }
