@@ -143,6 +143,44 @@ private slots:
             QStringList { u"Old"_s });
     }
 
+    // A title the Windows-1252 catalogue cannot hold asks whether to convert the catalogue:
+    // Yes stores the collection in a UTF-8 rewrite, No stores nothing and keeps the file ready.
+    void conversionQuestion_data()
+    {
+        QTest::addColumn<bool>("convert");
+        QTest::addColumn<QByteArray>("catalogue"); // afterwards
+        QTest::addColumn<QString>("status");
+        const QByteArray before = "DVD|Old||||||||||||||||||||||||\r\n";
+        QTest::newRow("yes") << true
+                             << "\xEF\xBB\xBF" + before
+                + "VHS|\xE6\x9D\xB1\xE4\xBA\xAC\xE7\x89\xA9"
+                  "\xE8\xAA\x9E"
+                + QByteArray(24, '|') + "\r\n"
+                             << u" Imported 1 movie, replaced 0, skipped 0"_s;
+        QTest::newRow("no") << false << before
+                            << u" Not imported: the catalogue was not converted"_s;
+    }
+    void conversionQuestion()
+    {
+        QFETCH(bool, convert);
+        QFETCH(QByteArray, catalogue);
+        QFETCH(QString, status);
+        Program p;
+        p.dir.write(
+            u"in.csv"_s, "Title,Media\n\xE6\x9D\xB1\xE4\xBA\xAC\xE7\x89\xA9\xE8\xAA\x9E,VHS\n");
+        Form_Import *window = p.openWindow(p.dir.path(u"in.csv"_s));
+        QVERIFY(window);
+        p.scripted.messages.answers = { convert };
+        window->findChild<QAbstractButton *>(u"Command_Import"_s)->click();
+        QCOMPARE(p.scripted.messages.texts(),
+            QStringList({ u"This collection holds characters that the catalogue's code page "
+                          "cannot store (東, 京, 物, 語). Convert the catalogue to UTF-8?"_s }));
+        QCOMPARE(p.scripted.messages.shown.first().second, QChar(u'Q'));
+        QCOMPARE(p.dir.read(u"Movie_Data.db"_s), catalogue);
+        QCOMPARE(window->findChild<QLabel *>(u"Import_Status"_s)->text(), status);
+        QCOMPARE(window->findChild<QAbstractButton *>(u"Command_Import"_s)->isEnabled(), !convert);
+    }
+
     // The window as a user sees it, for a look at its layout (REELDEX_RENDER_DIR).
     void renderWindow()
     {

@@ -65,6 +65,41 @@ private slots:
         QCOMPARE(dir.read(u"Movie_Data.db"_s), catalogue);
     }
 
+    // A title the Windows-1252 catalogue cannot hold: refused with the characters named unless
+    // --convert is given, which stores the collection in a UTF-8 rewrite of the catalogue.
+    void unstorableTitle_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QByteArray>("catalogue"); // afterwards
+        const QByteArray before = "DVD|Old||||||||||||||||||||||||\r\n";
+        QTest::newRow("refused") << QStringList() << 1
+                                 << QByteArray("This collection holds characters that the "
+                                               "catalogue's code page cannot store (\xCE\xA9). Add "
+                                               "--convert to convert the catalogue to UTF-8.\n")
+                                 << before;
+        QTest::newRow("converted")
+            << QStringList { u"--convert"_s } << 0 << QByteArray()
+            << "\xEF\xBB\xBF" + before + "VHS|\xCE\xA9mega" + QByteArray(24, '|') + "\r\n";
+    }
+    void unstorableTitle()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, err);
+        QFETCH(QByteArray, catalogue);
+        TempProgram dir;
+        dir.write(u"Movie_Data.db"_s, "DVD|Old||||||||||||||||||||||||\r\n");
+        dir.write(u"in.csv"_s, "support,movie\nVHS,\xCE\xA9mega\n");
+        const ToolRun r = runReeldexTool(
+            QStringList { u"import"_s, dir.path(u"Movie_Data.db"_s), dir.path(u"in.csv"_s) }
+            + options);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.err, err);
+        QCOMPARE(dir.read(u"Movie_Data.db"_s), catalogue);
+    }
+
     // export --kind csv writes a file that imports back to the same catalogue (records in
     // export order: sorted by support and title).
     void csvExportImportsBack()

@@ -362,16 +362,26 @@ void Form_Import::importMovies()
     };
     auto report = store(Class_myDB::Conversion::Refuse);
     // Characters the catalogue's code page lacks: stored only when the user converts it.
-    if (alive && report.status().isUnstorable() && m_services.messages
-        && m_services.messages->ShowMessage(
-            conversionQuestion(QStringLiteral("collection"), report.status()), u'Q')
-        && alive)
-        report = store(Class_myDB::Conversion::ToUtf8);
+    bool declined = false;
+    if (alive && report.status().isUnstorable() && m_services.messages) {
+        declined = !m_services.messages->ShowMessage(
+            conversionQuestion(QStringLiteral("collection"), report.status()), u'Q');
+        if (!declined && alive)
+            report = store(Class_myDB::Conversion::ToUtf8);
+    }
     if (!alive)
         return;
     m_importing = false;
     m_chooseFile->setEnabled(true);
     unsetCursor();
+    if (declined) {
+        // The user said No: nothing was stored, and the file can still be imported later.
+        m_bar->setValue(0);
+        setStatus(QStringLiteral(" Not imported: the catalogue was not converted"));
+        m_report->setPlainText(unstorableMessage(QStringLiteral("collection"), report.status()));
+        m_import->setEnabled(true);
+        return;
+    }
     if (!report) {
         setStatus(QStringLiteral(" Import failed"));
         m_report->setPlainText(report.error());
