@@ -101,10 +101,15 @@ Status MovieIndex::open(const QString &path)
         return s;
     SqliteStatement version(m_db, "PRAGMA user_version");
     SqliteStatement table(m_db, "SELECT 1 FROM sqlite_master WHERE name = 'title_words'");
-    if (!version.ok() || !version.step() || version.integer(0) != MovieIndexVersion || !table.ok()
-        || !table.step()) {
+    if (!version.ok() || !version.step() || !table.ok() || !table.step()) {
         m_db.close();
         return Status::failure(path + QStringLiteral(": not a movie index of this program"));
+    }
+    if (version.integer(0) != MovieIndexVersion) {
+        m_db.close();
+        return Status::failure(path
+            + QStringLiteral(": the movie index was built by another version of the program; "
+                             "build it again"));
     }
     return Status::success();
 }
@@ -137,7 +142,7 @@ Result<QList<SourceEntry>> MovieIndex::findTitles(const QString &text)
     // first (the search table is numbered in that order).
     SqliteStatement exact(m_db,
         "SELECT t.id, t.title, t.year, t.type FROM title_keys k JOIN titles t ON t.id = k.id"
-        " WHERE k.key = ?1 ORDER BY t.votes DESC, t.id LIMIT 50");
+        " WHERE k.key = ?1 ORDER BY k.votes DESC, k.id LIMIT 50");
     SqliteStatement match(m_db,
         "SELECT t.id, t.title, t.year, t.type FROM title_words w"
         " JOIN title_rank r ON r.rank = w.rowid JOIN titles t ON t.id = r.id"
@@ -161,7 +166,7 @@ Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
         return entries;
     SqliteStatement exact(m_db,
         "SELECT p.id, p.name, p.birth, p.known FROM people_keys k JOIN people p ON p.id = k.id"
-        " WHERE k.key = ?1 ORDER BY p.id LIMIT 50");
+        " WHERE k.key = ?1 ORDER BY k.id LIMIT 50");
     SqliteStatement match(m_db,
         "SELECT p.id, p.name, p.birth, p.known FROM people_words w JOIN people p ON p.id = w.rowid"
         " WHERE people_words MATCH ?1 ORDER BY w.rowid LIMIT 100");

@@ -100,7 +100,8 @@ private:
     {
         return id >= 0 && id < qint64(m_titles.size()) && m_titles[size_t(id)];
     }
-    void keyOf(SqliteStatement &insertKey, QSet<qint64> &seen, qint64 id, const QByteArray &folded);
+    void keyOf(SqliteStatement &insertKey, QSet<qint64> &seen, qint64 id, qint64 votes,
+        const QByteArray &folded);
 
     Status readRatings();
     Status readBasics(SqliteDb &db);
@@ -213,8 +214,8 @@ Status Builder::readRatings()
     });
 }
 
-void Builder::keyOf(
-    SqliteStatement &insertKey, QSet<qint64> &seen, qint64 id, const QByteArray &folded)
+void Builder::keyOf(SqliteStatement &insertKey, QSet<qint64> &seen, qint64 id, qint64 votes,
+    const QByteArray &folded)
 {
     if (folded.isEmpty())
         return;
@@ -223,7 +224,8 @@ void Builder::keyOf(
         return;
     seen.insert(key);
     insertKey.bind(1, key);
-    insertKey.bind(2, id);
+    insertKey.bind(2, votes);
+    insertKey.bind(3, id);
     insertKey.step();
     insertKey.reset();
 }
@@ -242,7 +244,7 @@ Status Builder::readBasics(SqliteDb &db)
         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     SqliteStatement words(
         db, "INSERT OR REPLACE INTO scratch.words(id, votes, words) VALUES(?1, ?2, ?3)");
-    SqliteStatement key(db, "INSERT INTO title_keys(key, id) VALUES(?1, ?2)");
+    SqliteStatement key(db, "INSERT INTO title_keys(key, votes, id) VALUES(?1, ?2, ?3)");
     if (!insert.ok() || !words.ok() || !key.ok())
         return Status::failure(db.error());
     QSet<qint64> seen;
@@ -283,12 +285,12 @@ Status Builder::readBasics(SqliteDb &db)
             = DatasetFile::isNone(f[2]) ? QByteArray() : FoldForSearch(f[2].data(), f[2].size());
         QByteArray text = primary;
         seen.clear();
-        keyOf(key, seen, id, primary);
+        keyOf(key, seen, id, votes, primary);
         if (f[3] != f[2] && !DatasetFile::isNone(f[3])) {
             const QByteArray original = FoldForSearch(f[3].data(), f[3].size());
             if (original != primary) {
                 text += ' ' + original;
-                keyOf(key, seen, id, original);
+                keyOf(key, seen, id, votes, original);
             }
         }
         words.bind(1, id);
@@ -314,13 +316,14 @@ Status Builder::readAkas(SqliteDb &db)
         !s)
         return s;
     SqliteStatement append(db, "UPDATE scratch.words SET words = words || ' ' || ?2 WHERE id = ?1");
-    SqliteStatement key(db, "INSERT INTO title_keys(key, id) VALUES(?1, ?2)");
-    SqliteStatement known(db, "SELECT key FROM title_keys WHERE id = ?1");
-    if (!append.ok() || !key.ok())
+    SqliteStatement key(db, "INSERT INTO title_keys(key, votes, id) VALUES(?1, ?2, ?3)");
+    SqliteStatement known(db, "SELECT title, original, votes FROM titles WHERE id = ?1");
+    if (!append.ok() || !key.ok() || !known.ok())
         return Status::failure(db.error());
     // The alternative titles of one title stand together in the file; each distinct one is
     // added once to the title's searchable words.
     qint64 current = -1;
+    qint64 votes = 0;
     QSet<qint64> seen;
     QByteArray extra;
     auto flush = [&] {
@@ -342,16 +345,23 @@ Status Builder::readAkas(SqliteDb &db)
             flush();
             current = id;
             seen.clear();
-            // The primary and original titles' keys are known already.
+            // The primary and original titles have their keys already.
+            votes = 0;
             known.bind(1, id);
-            while (known.step())
-                seen.insert(known.integer(0));
+            if (known.step()) {
+                for (int column : { 0, 1 }) {
+                    const QByteArray name = known.bytes(column);
+                    if (!name.isEmpty())
+                        seen.insert(SearchKey(FoldForSearch(name.data(), name.size())));
+                }
+                votes = known.integer(2);
+            }
             known.reset();
         }
         const QByteArray folded = FoldForSearch(f[2].data(), f[2].size());
         if (folded.isEmpty() || seen.contains(SearchKey(folded)))
             return Status::success();
-        keyOf(key, seen, id, folded);
+        keyOf(key, seen, id, votes, folded);
         extra += (extra.isEmpty() ? "" : " ") + folded;
         return Status::success();
     });
@@ -498,8 +508,10 @@ Status Builder::finish(SqliteDb &db)
             return Status::failure(db.error());
     }
     const char *steps[][2] = {
-        { "CREATE INDEX title_keys_key ON title_keys(key)", "title keys" },
-        { "CREATE INDEX people_keys_key ON people_keys(key)", "name keys" },
+        // The keys' indexes hold the order a search lists them in, so it reads the first ones
+        // of a common name and stops.
+        { "CREATE INDEX title_keys_key ON title_keys(key, votes DESC, id)", "title keys" },
+        { "CREATE INDEX people_keys_key ON people_keys(key, id)", "name keys" },
         { "CREATE INDEX credits_person ON credits(person)", "filmographies" },
         { "INSERT INTO title_words(title_words) VALUES('optimize')", "title search" },
         { "INSERT INTO people_words(people_words) VALUES('optimize')", "name search" },

@@ -4,7 +4,7 @@
 
 // The layout of the movie index file. Titles and people are keyed by the number of their
 // dataset id ("tt0000123" is 123); the search tables hold folded words (SearchText.h).
-inline constexpr int MovieIndexVersion = 1;
+inline constexpr int MovieIndexVersion = 2;
 
 // Settings for the build only: the file is a temporary one until it is complete, so nothing
 // needs journalling, and a large page cache keeps the B-trees in memory.
@@ -16,7 +16,7 @@ inline constexpr auto MovieIndexPragmas = "PRAGMA page_size = 4096;"
                                           "PRAGMA temp_store = FILE;";
 
 inline constexpr auto MovieIndexSchema
-    = "PRAGMA user_version = 1;"
+    = "PRAGMA user_version = 2;"
       "CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);"
       "CREATE TABLE titles(id INTEGER PRIMARY KEY, type TEXT, title TEXT, original TEXT,"
       " year INTEGER, minutes INTEGER, genres TEXT, rating TEXT, votes INTEGER);"
@@ -25,7 +25,7 @@ inline constexpr auto MovieIndexSchema
       " characters TEXT, PRIMARY KEY(title, ordering)) WITHOUT ROWID;"
       "CREATE TABLE people(id INTEGER PRIMARY KEY, name TEXT, birth INTEGER, death INTEGER,"
       " known TEXT);"
-      "CREATE TABLE title_keys(key INTEGER, id INTEGER);"
+      "CREATE TABLE title_keys(key INTEGER, votes INTEGER, id INTEGER);"
       "CREATE TABLE people_keys(key INTEGER, id INTEGER);"
       "CREATE TABLE title_rank(rank INTEGER PRIMARY KEY, id INTEGER);"
       "CREATE VIRTUAL TABLE title_words USING fts5(words, content='', columnsize=0,"

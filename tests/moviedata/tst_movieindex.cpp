@@ -3,6 +3,7 @@
 #include "moviedata/MovieIndex.h"
 #include "moviedata/MovieIndexBuild.h"
 #include "moviedata/SearchText.h"
+#include "moviedata/SqliteDb.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -363,6 +364,19 @@ private slots:
         const QString other = dir.filePath(u"other.sqlite"_s);
         writeFile(other, "not a database, just text");
         QVERIFY(!movies.open(other).ok());
+        QVERIFY(!movies.findTitles(u"night"_s).ok());
+        // An index of an older layout asks for a new build instead of failing its searches.
+        const QString older = dir.filePath(u"older.sqlite"_s);
+        QVERIFY(QFile::copy(m_index, older));
+        {
+            SqliteDb db;
+            QVERIFY(db.open(older, false).ok());
+            QVERIFY(db.exec("PRAGMA user_version = 1").ok());
+        }
+        QCOMPARE(movies.open(older).error(),
+            older
+                + u": the movie index was built by another version of the program; build it "
+                  "again"_s);
         QVERIFY(!movies.findTitles(u"night"_s).ok());
     }
 };
