@@ -13,6 +13,10 @@ const char *const Words[]
           "stra\xdf"
           "e",
           "\x80uro", "glass" };
+// The same words in UTF-8.
+const char *const WordsUtf8[] = { "night", "train", "harbour", "blue", "lantern", "keeper", "silent",
+    "river", "north", "garden", "winter", "shadow", "city", "letters", "café", "rêve", "naïve",
+    "straße", "€uro", "glass" };
 // Words in several scripts for a UTF-8 catalogue: Latin with accents, Cyrillic, Greek,
 // Japanese, Chinese, Korean, Arabic and a character past U+FFFF.
 const char *const Utf8Words[]
@@ -38,20 +42,23 @@ QByteArray words(QRandomGenerator &rng, WordTable table, int from, int to, bool 
     return out;
 }
 
-// The records of a movie catalogue made of the words of `table`.
-QByteArray movieRecords(int count, quint32 seed, WordTable table)
+// The records of a movie catalogue: titles made of the words of `titleTable`, every other
+// field of the words of `table`. The tables are the same size, so the same seed gives the same
+// records whatever the tables' words.
+QByteArray movieRecords(int count, quint32 seed, WordTable titleTable, WordTable table)
 {
     auto words = [&](QRandomGenerator &rng, int from, int to, bool capital = true) {
         return ::words(rng, table, from, to, capital);
     };
+    auto title = [&](QRandomGenerator &rng) { return ::words(rng, titleTable, 1, 4); };
     QRandomGenerator rng(seed);
     QByteArray out;
     out.reserve(qsizetype(count) * 360);
     for (int i = 0; i < count; ++i) {
         QByteArray line;
         line += Supports[rng.bounded(int(std::size(Supports)))];
-        line += '|' + words(rng, 1, 4) + ' ' + QByteArray::number(i); // title, unique per record
-        line += '|' + words(rng, 1, 4); // original title
+        line += '|' + title(rng) + ' ' + QByteArray::number(i); // title, unique per record
+        line += '|' + title(rng); // original title
         line += '|' + words(rng, 2, 2); // director
         line += "|Good|" + QByteArray::number(80 + rng.bounded(90)) + " min|16:9";
         line += '|' + words(rng, 1, 2) + '|' + words(rng, 1, 1);
@@ -83,12 +90,14 @@ namespace BenchData {
 
 QByteArray movieCatalogue(int count, quint32 seed)
 {
-    return movieRecords(count, seed, Words);
+    return movieRecords(count, seed, Words, Words);
 }
 
 QByteArray movieCatalogueUtf8(int count, quint32 seed)
 {
-    return "\xEF\xBB\xBF" + movieRecords(count, seed, Utf8Words);
+    static_assert(std::size(Words) == std::size(Utf8Words));
+    static_assert(std::size(Words) == std::size(WordsUtf8));
+    return "\xEF\xBB\xBF" + movieRecords(count, seed, Utf8Words, WordsUtf8);
 }
 
 QByteArray peopleCatalogue(int count, quint32 seed)

@@ -9,7 +9,7 @@ namespace BenchData {
 
 // A movie catalogue of `count` records with 26 fields each.
 QByteArray movieCatalogue(int count, quint32 seed);
-// The same records made of words in several scripts, as a UTF-8 catalogue (with the mark).
+// The same records with titles in several scripts, as a UTF-8 catalogue (with the mark).
 QByteArray movieCatalogueUtf8(int count, quint32 seed);
 // A people catalogue of `count` records with film lists.
 QByteArray peopleCatalogue(int count, quint32 seed);
