@@ -227,6 +227,38 @@ double percentile95(std::vector<double> times)
     return times[size_t(double(times.size() - 1) * 0.95)];
 }
 
+// The 95th percentile of 200 title and 200 name queries of one or two common words.
+int timeQueries(const QString &indexPath, QTextStream &out)
+{
+    QElapsedTimer timer;
+    MovieIndex index;
+    if (Status s = index.open(indexPath); !s) {
+        out << s.error() << '\n';
+        return 1;
+    }
+    QRandomGenerator r(7);
+    std::vector<double> titleTimes;
+    std::vector<double> nameTimes;
+    for (int i = 0; i < 200; ++i) {
+        QString query = QString::fromUtf8(pick(r, Words));
+        if (r.bounded(2u))
+            query += u' ' + QString::fromUtf8(pick(r, Words));
+        timer.restart();
+        (void)index.findTitles(query);
+        titleTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const QString name = QString::fromUtf8(First[r.bounded(30u)]) + u' '
+            + QString::fromUtf8(Last[r.bounded(30u)]);
+        timer.restart();
+        (void)index.findPeople(r.bounded(2u) ? name : name.section(u' ', 1));
+        nameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    out << QStringLiteral("| Title query, 95th percentile | %1 ms | | | 50 ms |\n")
+               .arg(percentile95(titleTimes), 0, 'f', 1);
+    out << QStringLiteral("| Name query, 95th percentile | %1 ms | | | 50 ms |\n")
+               .arg(percentile95(nameTimes), 0, 'f', 1);
+    return 0;
+}
+
 int run(const QString &dir, const QString &indexPath, QTextStream &out)
 {
     // The floor: decompressing and counting the lines of the same files.
@@ -252,27 +284,6 @@ int run(const QString &dir, const QString &indexPath, QTextStream &out)
     const double peakMiB = double(peakMemoryKiB()) / 1024.0;
     const double sizeMiB = double(QFileInfo(indexPath).size()) / 1048576.0;
 
-    MovieIndex index;
-    if (Status s = index.open(indexPath); !s) {
-        out << s.error() << '\n';
-        return 1;
-    }
-    QRandomGenerator r(7);
-    std::vector<double> titleTimes;
-    std::vector<double> nameTimes;
-    for (int i = 0; i < 200; ++i) {
-        QString query = QString::fromUtf8(pick(r, Words));
-        if (r.bounded(2u))
-            query += u' ' + QString::fromUtf8(pick(r, Words));
-        timer.restart();
-        (void)index.findTitles(query);
-        titleTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-        const QString name = QString::fromUtf8(First[r.bounded(30u)]) + u' '
-            + QString::fromUtf8(Last[r.bounded(30u)]);
-        timer.restart();
-        (void)index.findPeople(r.bounded(2u) ? name : name.section(u' ', 1));
-        nameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
     out << "| operation | Reeldex | baseline | ratio | target |\n| --- | --- | --- | --- | --- |\n";
     out << QStringLiteral("| Index build (%1 titles kept, %2 people, %3 credits) | %4 s | %5 s "
                           "(`zcat` into `wc -l`) | %6 | |\n")
@@ -285,11 +296,7 @@ int run(const QString &dir, const QString &indexPath, QTextStream &out)
     out << QStringLiteral("| Peak memory of the build | %1 MiB | | | 1024 MiB |\n")
                .arg(peakMiB, 0, 'f', 0);
     out << QStringLiteral("| Index size | %1 MiB | | | |\n").arg(sizeMiB, 0, 'f', 0);
-    out << QStringLiteral("| Title query, 95th percentile | %1 ms | | | 50 ms |\n")
-               .arg(percentile95(titleTimes), 0, 'f', 1);
-    out << QStringLiteral("| Name query, 95th percentile | %1 ms | | | 50 ms |\n")
-               .arg(percentile95(nameTimes), 0, 'f', 1);
-    return 0;
+    return timeQueries(indexPath, out);
 }
 
 } // namespace
@@ -307,6 +314,8 @@ int main(int argc, char **argv)
     }
     if (args.size() == 3 && args[0] == u"run")
         return run(args[1], args[2], out);
-    err << "usage: reeldex-index-bench generate DIR [--scale F] | run DIR INDEX\n";
+    if (args.size() == 2 && args[0] == u"query")
+        return timeQueries(args[1], out);
+    err << "usage: reeldex-index-bench generate DIR [--scale F] | run DIR INDEX | query INDEX\n";
     return 2;
 }
