@@ -119,7 +119,8 @@ Result<QList<SourceEntry>> MovieIndex::find(QStringView kind, const QString &tex
     return kind == u"T" ? findTitles(text) : findPeople(text);
 }
 
-Result<QList<SourceEntry>> MovieIndex::findTitles(const QString &text)
+Result<QList<SourceEntry>> MovieIndex::search(const QString &text, const char *exactSql,
+    const char *matchSql, const std::function<SourceEntry(qint64, SqliteStatement &)> &entryOf)
 {
     if (!isOpen())
         return Status::failure(QStringLiteral("The movie index is not open."));
@@ -127,54 +128,13 @@ Result<QList<SourceEntry>> MovieIndex::findTitles(const QString &text)
     QList<SourceEntry> entries;
     if (words.isEmpty())
         return entries;
-    QSet<qint64> listed;
-    auto collect = [&](SqliteStatement &st) {
-        while (entries.size() < MaxEntries && st.step()) {
-            const qint64 id = st.integer(0);
-            if (listed.contains(id))
-                continue;
-            listed.insert(id);
-            entries.append({ TitleIdText(id), entryRow(st.text(1), st, 2, 3) });
-        }
-        return !st.failed();
-    };
-    // Titles named exactly so come first, then every title holding the words, most voted
-    // first (the search table is numbered in that order).
-    SqliteStatement exact(m_db,
-        "SELECT t.id, t.title, t.year, t.type FROM title_keys k JOIN titles t ON t.id = k.id"
-        " WHERE k.key = ?1 ORDER BY k.votes DESC, k.id LIMIT 50");
-    SqliteStatement match(m_db,
-        "SELECT t.id, t.title, t.year, t.type FROM title_words w"
-        " JOIN title_rank r ON r.rank = w.rowid JOIN titles t ON t.id = r.id"
-        " WHERE title_words MATCH ?1 ORDER BY w.rowid LIMIT 100");
+    SqliteStatement exact(m_db, exactSql);
+    SqliteStatement match(m_db, matchSql);
     if (!exact.ok() || !match.ok())
         return Status::failure(m_db.error());
     exact.bind(1, SearchKey(words.join(u' ').toUtf8()));
     match.bind(1, matchExpression(words));
-    if (!collect(exact) || !collect(match))
-        return Status::failure(m_db.error());
-    return entries;
-}
-
-Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
-{
-    if (!isOpen())
-        return Status::failure(QStringLiteral("The movie index is not open."));
-    const QStringList words = SearchWords(text);
-    QList<SourceEntry> entries;
-    if (words.isEmpty())
-        return entries;
-    SqliteStatement exact(m_db,
-        "SELECT p.id, p.name, p.birth, p.known FROM people_keys k JOIN people p ON p.id = k.id"
-        " WHERE k.key = ?1 ORDER BY k.id LIMIT 50");
-    SqliteStatement match(m_db,
-        "SELECT p.id, p.name, p.birth, p.known FROM people_words w JOIN people p ON p.id = w.rowid"
-        " WHERE people_words MATCH ?1 ORDER BY w.rowid LIMIT 100");
-    if (!exact.ok() || !match.ok())
-        return Status::failure(m_db.error());
-    exact.bind(1, SearchKey(words.join(u' ').toUtf8()));
-    match.bind(1, matchExpression(words));
-    SqliteStatement knownTitle(m_db, "SELECT title, year FROM titles WHERE id = ?1");
+    // The exact names first, then every name holding the words; one listed once.
     QSet<qint64> listed;
     for (SqliteStatement *st : { &exact, &match }) {
         while (entries.size() < MaxEntries && st->step()) {
@@ -182,12 +142,45 @@ Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
             if (listed.contains(id))
                 continue;
             listed.insert(id);
+            entries.append(entryOf(id, *st));
+        }
+        if (st->failed())
+            return Status::failure(m_db.error());
+    }
+    return entries;
+}
+
+Result<QList<SourceEntry>> MovieIndex::findTitles(const QString &text)
+{
+    // Titles named exactly so come first, most voted first (their keys are indexed in that
+    // order), then every title holding the words, most voted first (the search table is
+    // numbered in that order).
+    return search(text,
+        "SELECT t.id, t.title, t.year, t.type FROM title_keys k JOIN titles t ON t.id = k.id"
+        " WHERE k.key = ?1 ORDER BY k.votes DESC, k.id LIMIT 50",
+        "SELECT t.id, t.title, t.year, t.type FROM title_words w"
+        " JOIN title_rank r ON r.rank = w.rowid JOIN titles t ON t.id = r.id"
+        " WHERE title_words MATCH ?1 ORDER BY w.rowid LIMIT 100",
+        [](qint64 id, SqliteStatement &st) {
+            return SourceEntry { TitleIdText(id), entryRow(st.text(1), st, 2, 3) };
+        });
+}
+
+Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
+{
+    SqliteStatement knownTitle(m_db, "SELECT title, year FROM titles WHERE id = ?1");
+    return search(text,
+        "SELECT p.id, p.name, p.birth, p.known FROM people_keys k JOIN people p ON p.id = k.id"
+        " WHERE k.key = ?1 ORDER BY k.id LIMIT 50",
+        "SELECT p.id, p.name, p.birth, p.known FROM people_words w JOIN people p ON p.id = w.rowid"
+        " WHERE people_words MATCH ?1 ORDER BY w.rowid LIMIT 100",
+        [&](qint64 id, SqliteStatement &st) {
             // Birth year and two titles the person is known for tell namesakes apart.
-            QString row = st->text(1);
-            if (!st->isNull(2))
-                row += QStringLiteral(" (%1)").arg(st->integer(2));
+            QString row = st.text(1);
+            if (!st.isNull(2))
+                row += QStringLiteral(" (%1)").arg(st.integer(2));
             QStringList known;
-            for (const QString &t : st->text(3).split(u',', Qt::SkipEmptyParts)) {
+            for (const QString &t : st.text(3).split(u',', Qt::SkipEmptyParts)) {
                 const qint64 title = idNumber(t, u"tt");
                 if (title >= 0 && known.size() < 2) {
                     const QString name = titleRow(knownTitle, title);
@@ -197,12 +190,8 @@ Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
             }
             if (!known.isEmpty())
                 row += QStringLiteral(" - ") + known.join(QStringLiteral(", "));
-            entries.append({ PersonIdText(id), row });
-        }
-        if (st->failed())
-            return Status::failure(m_db.error());
-    }
-    return entries;
+            return SourceEntry { PersonIdText(id), row };
+        });
 }
 
 QString MovieIndex::titleRow(SqliteStatement &st, qint64 id)

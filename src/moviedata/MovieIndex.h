@@ -3,6 +3,8 @@
 #include "moviedata/MovieData.h"
 #include "moviedata/SqliteDb.h"
 
+#include <functional>
+
 // The local movie index (built by BuildMovieIndex) as a source of movie data: titles and
 // people found by the words of their names, in any order, any case, accents ignored.
 class MovieIndex : public MovieDataSource
@@ -22,6 +24,10 @@ public:
     Result<PersonDataValues> person(const QString &id) override;
 
 private:
+    // The entries of a search: the rows of `exactSql` (bound to the words' key), then those of
+    // `matchSql` (bound to the words' search expression), each id once, at most MaxEntries.
+    Result<QList<SourceEntry>> search(const QString &text, const char *exactSql,
+        const char *matchSql, const std::function<SourceEntry(qint64, SqliteStatement &)> &entryOf);
     // "Title (Year)" of a title, read with the statement given (prepared once per search).
     QString titleRow(SqliteStatement &st, qint64 id);
     SqliteDb m_db;

@@ -54,7 +54,8 @@ QString SqliteDb::error(const QString &what) const
 
 SqliteStatement::SqliteStatement(SqliteDb &db, const char *sql)
 {
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+    // A closed database prepares nothing: the statement only reports failure.
+    if (!db.handle() || sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         m_failed = true;

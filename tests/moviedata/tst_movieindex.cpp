@@ -365,6 +365,7 @@ private slots:
         writeFile(other, "not a database, just text");
         QVERIFY(!movies.open(other).ok());
         QVERIFY(!movies.findTitles(u"night"_s).ok());
+        QVERIFY(!movies.findPeople(u"example"_s).ok());
         // An index of an older layout asks for a new build instead of failing its searches.
         const QString older = dir.filePath(u"older.sqlite"_s);
         QVERIFY(QFile::copy(m_index, older));
