@@ -8,6 +8,7 @@
 #include "engine/CodePage.h"
 #include "engine/FileIO.h"
 #include "engine/TextEncoding.h"
+#include "export/ExportFormats.h"
 #include "export/ExportRun.h"
 #include "import/ImportRun.h"
 #include "platform/CoreServices.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
 #include <QXmlStreamWriter>
@@ -241,6 +243,42 @@ int generate(const QString &dir, int movies, int people)
     return 0;
 }
 
+// Peak resident memory of this process so far, in KiB.
+long peakResidentKb()
+{
+    long peakKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return peakKb;
+}
+
+// One import in a process of its own, into an empty catalogue: prints milliseconds, the peak
+// resident memory in KiB and the number of movies stored.
+int importOnce(const QString &file, const QString &format, const QString &target)
+{
+    QElapsedTimer timer;
+    timer.start();
+    writeBytes(target, QByteArray());
+    const auto data = ReadCollection(file, importFormatNamed(format).value());
+    if (!data)
+        qFatal("%s", qPrintable(data.error()));
+    if (qEnvironmentVariableIsSet("REELDEX_BENCH_TRACE"))
+        std::fprintf(stderr, "read: %.0f ms, peak %ld KiB\n", double(timer.nsecsElapsed()) / 1e6,
+            peakResidentKb());
+    Class_myDB engine;
+    const auto report = StoreImport(engine, target, data.value(), DuplicateChoice::Skip);
+    if (!report)
+        qFatal("%s", qPrintable(report.error()));
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%.3f %ld %lld\n", ms, peakResidentKb(), qlonglong(report->imported));
+    return 0;
+}
+
 // Start-up of the main window offscreen until the tree is filled; prints milliseconds and the
 // peak resident memory in KiB.
 int startup(int argc, char **argv, const QString &programFolder)
@@ -265,15 +303,7 @@ int startup(int argc, char **argv, const QString &programFolder)
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const auto *tree = form.findChild<QAbstractItemView *>(QStringLiteral("MovieList"));
     const int rows = tree && tree->model() ? tree->model()->rowCount() : -1;
-    long peakKb = 0;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    std::printf("%.3f %ld %d\n", ms, peakKb, rows);
+    std::printf("%.3f %ld %d\n", ms, peakResidentKb(), rows);
     return 0;
 }
 
@@ -554,6 +584,54 @@ int run(const QString &dir, int runs, const QString &only)
             });
             report({ QStringLiteral("Import, ") + QLatin1StringView(c.name), import, python, 1 });
         }
+
+        // Memory: the peak of an import in a process of its own, of all the movies against a
+        // tenth of them. What it grows by is set against the records it holds, each as UTF-16
+        // text (2 bytes a character), encoded for the catalogue (1) and the allocator's and the
+        // engine's bookkeeping around them (2): 5 times the catalogue's growth. A copy of the
+        // whole file would add the file's growth on top (6 times the catalogue for Tellico).
+        const QString small = dir + QStringLiteral("/work/small");
+        QDir().mkpath(small);
+        const QList<QByteArrayView> fewer = lines.first(std::min<qsizetype>(lines.size(), 10000));
+        writeForeignFiles(fewer, small);
+        QByteArray fewerCsv = CsvHeader();
+        QByteArray fewerCatalogue;
+        for (const QByteArrayView line : fewer) {
+            CsvRecord(fewerCsv, splitMovieLine(line));
+            fewerCatalogue += line + QByteArrayView("\r\n");
+        }
+        writeBytes(small + QStringLiteral("/movies.csv"), fewerCsv);
+        command(QStringLiteral("python3"),
+            { QStringLiteral("-c"),
+                QStringLiteral(
+                    "import sys, zipfile\n"
+                    "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                    "    z.write(sys.argv[1], 'tellico.xml')"),
+                small + QStringLiteral("/tellico.xml"), small + QStringLiteral("/movies.tc") });
+        const double growthMb = double(catalogue.size() - fewerCatalogue.size()) / (1024 * 1024);
+        auto peakOf = [&](const QString &file, ImportFormat format) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("import"), file, importFormatName(format), target });
+            p.waitForFinished(-1);
+            const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+            if (parts.size() != 3)
+                qFatal("import run failed: %s", p.readAllStandardError().constData());
+            return parts[1].toDouble() / 1024;
+        };
+        for (const Case &c : cases) {
+            const QString fewerFile = small + u'/' + QFileInfo(c.file).fileName();
+            const double all = peakOf(c.file, c.format);
+            const double tenth = peakOf(fewerFile, c.format);
+            const double fileGrowthMb
+                = double(QFileInfo(c.file).size() - QFileInfo(fewerFile).size()) / (1024 * 1024);
+            report({ QStringLiteral("Import memory growth, ") + QLatin1StringView(c.name),
+                all - tenth, 5 * growthMb, 1, QStringLiteral("MB") });
+            out << "  (peak " << QString::number(tenth, 'f', 1) << " MB for " << fewer.size()
+                << " movies, " << QString::number(all, 'f', 1) << " MB for " << records
+                << "; catalogue grows " << QString::number(growthMb, 'f', 1) << " MB, the file "
+                << QString::number(fileGrowthMb, 'f', 1) << " MB)\n";
+        }
     }
 
     if (wanted("page")) {
@@ -641,6 +719,8 @@ int main(int argc, char **argv)
     if (args.size() >= 2 && args[0] == u"generate")
         return generate(args[1], option(QStringLiteral("--movies"), 100000),
             option(QStringLiteral("--people"), 50000));
+    if (args.size() >= 4 && args[0] == u"import")
+        return importOnce(args[1], args[2], args[3]);
     if (args.size() >= 2 && args[0] == u"run") {
         const qsizetype only = args.indexOf(QStringLiteral("--only"));
         return run(args[1], option(QStringLiteral("--runs"), 7),

@@ -21,6 +21,7 @@ Result<ImportData> ReadAntMovieCatalog(QIODevice &device, const QString &name)
     ImportData data;
     QString refusal;
     bool sawRoot = false;
+    MovieBuilder m;
     while (next(xml, refusal)) {
         if (!xml.isStartElement())
             continue;
@@ -34,13 +35,15 @@ Result<ImportData> ReadAntMovieCatalog(QIODevice &device, const QString &name)
         }
         if (xml.name() != u"Movie")
             continue; // <Catalog>, <Contents>; properties are skipped below
-        MovieBuilder m;
+        m.reset();
         const QString where = place(xml);
-        QString original;
-        QString translated;
-        for (const QXmlStreamAttribute &a : xml.attributes()) {
+        // The attributes stay with the reader until it moves on: their values are read in place.
+        const QXmlStreamAttributes attributes = xml.attributes();
+        QStringView original;
+        QStringView translated;
+        for (const QXmlStreamAttribute &a : attributes) {
             const QStringView field = a.name();
-            const QString value = a.value().toString();
+            const QStringView value = a.value();
             if (field == u"OriginalTitle")
                 original = value;
             else if (field == u"TranslatedTitle")

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -83,11 +87,26 @@ QString normalisedName(const QString &name)
     return n;
 }
 
+// One row of fields as the scanner found them: their bytes one after another in a buffer the
+// scanner uses again for the next row.
+struct CsvRow
+{
+    const QByteArray &bytes;
+    const std::vector<qsizetype> &ends; // where each field ends in `bytes`
+
+    qsizetype size() const { return qsizetype(ends.size()); }
+    qsizetype start(qsizetype i) const { return i > 0 ? ends[size_t(i - 1)] : 0; }
+    QByteArrayView field(qsizetype i) const
+    {
+        return QByteArrayView(bytes).sliced(start(i), ends[size_t(i)] - start(i));
+    }
+};
+
 // Splits bytes into rows of fields, block by block.
 class CsvScanner
 {
 public:
-    using RowFn = std::function<bool(QList<QByteArray> &row, qsizetype line)>;
+    using RowFn = std::function<bool(const CsvRow &row, qsizetype line)>;
 
     CsvScanner(char separator, RowFn onRow)
         : m_separator(separator)
@@ -118,15 +137,14 @@ public:
                 const char *stop = p;
                 while (stop < end && *stop != m_separator && *stop != '\n')
                     ++stop;
-                m_field.append(p, stop - p);
+                m_bytes.append(p, stop - p);
                 p = stop;
                 if (p == end)
                     continue;
                 if (*p++ == m_separator) {
                     endField();
                 } else {
-                    if (m_field.endsWith('\r'))
-                        m_field.chop(1);
+                    chopReturn();
                     if (!endRow())
                         return false;
                 }
@@ -139,7 +157,7 @@ public:
                         ++m_line;
                     ++stop;
                 }
-                m_field.append(p, stop - p);
+                m_bytes.append(p, stop - p);
                 p = stop;
                 if (p < end) {
                     m_state = State::QuoteInQuoted;
@@ -150,7 +168,7 @@ public:
             case State::QuoteInQuoted:
                 ++p;
                 if (c == '"') {
-                    m_field += '"';
+                    m_bytes += '"';
                     m_state = State::Quoted;
                 } else if (c == m_separator) {
                     endField();
@@ -174,10 +192,10 @@ public:
             m_error = QStringLiteral("a quoted field is never closed");
             return false;
         }
-        if (m_state == State::FieldStart && m_row.isEmpty())
+        if (m_state == State::FieldStart && m_ends.empty())
             return true;
-        if (m_field.endsWith('\r') && m_state == State::Unquoted)
-            m_field.chop(1);
+        if (m_state == State::Unquoted)
+            chopReturn();
         return endRow();
     }
 
@@ -187,17 +205,24 @@ public:
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
 
-    // The field is copied at its size and the working buffer keeps its room for the next.
+    qsizetype fieldStart() const { return m_ends.empty() ? 0 : m_ends.back(); }
+
+    // The CR of a CR LF line end is not part of an unquoted field.
+    void chopReturn()
+    {
+        if (m_bytes.size() > fieldStart() && m_bytes.endsWith('\r'))
+            m_bytes.chop(1);
+    }
+
     void endField()
     {
-        m_row.append(QByteArray(m_field.constData(), m_field.size()));
-        m_field.resize(0);
+        m_ends.push_back(m_bytes.size());
         m_state = State::FieldStart;
     }
 
     bool endRow()
     {
-        const bool blank = m_row.isEmpty() && m_field.isEmpty() && !m_wasQuoted;
+        const bool blank = m_ends.empty() && m_bytes.isEmpty() && !m_wasQuoted;
         endField();
         const qsizetype line = m_rowLine;
         ++m_line;
@@ -205,21 +230,143 @@ private:
         m_wasQuoted = false;
         bool go = true;
         if (!blank)
-            go = m_onRow(m_row, line);
-        m_row.clear();
+            go = m_onRow(CsvRow { m_bytes, m_ends }, line);
+        // Both buffers keep their room for the next row.
+        m_bytes.resize(0);
+        m_ends.clear();
         return go;
     }
 
     char m_separator;
     RowFn m_onRow;
     State m_state = State::FieldStart;
-    QByteArray m_field;
-    QList<QByteArray> m_row;
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_ends;
     qsizetype m_line = 1;
     qsizetype m_rowLine = 1;
     qsizetype m_quotedFrom = 1;
     bool m_wasQuoted = false;
     QString m_error;
+};
+
+bool isAscii(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p < end; ++p) {
+        if (uchar(*p) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The text of a row's fields, decoded one after another into a buffer used again for each row.
+class RowText
+{
+public:
+    explicit RowText(bool utf8)
+        : m_utf8(utf8)
+    {
+    }
+
+    void decode(const CsvRow &row)
+    {
+        m_text.resize(0);
+        m_ends.resize(size_t(row.size()));
+        if (isAscii(row.bytes)) {
+            // ASCII is the same in both encodings: the offsets are those of the bytes.
+            m_text.append(QLatin1StringView(row.bytes));
+            std::copy(row.ends.begin(), row.ends.end(), m_ends.begin());
+            return;
+        }
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const QByteArrayView bytes = row.field(i);
+            if (isAscii(bytes)) {
+                m_text.append(QLatin1StringView(bytes));
+            } else if (m_utf8) {
+                // Decoded in place: one UTF-16 unit at most for each byte.
+                const qsizetype at = m_text.size();
+                m_text.resize(at + bytes.size() + 1);
+                const QChar *end = m_decoder.appendToBuffer(m_text.data() + at, bytes);
+                m_text.resize(end - m_text.constData());
+            } else {
+                m_text.append(CodePage::toUnicode(bytes));
+            }
+            m_ends[size_t(i)] = m_text.size();
+        }
+    }
+
+    QStringView field(qsizetype i) const
+    {
+        const qsizetype start = i > 0 ? m_ends[size_t(i - 1)] : 0;
+        return QStringView(m_text).sliced(start, m_ends[size_t(i)] - start);
+    }
+
+private:
+    bool m_utf8;
+    // Stateless: each field is decoded on its own, as QString::fromUtf8 would.
+    QStringDecoder m_decoder { QStringDecoder::Utf8, QStringDecoder::Flag::Stateless };
+    QString m_text;
+    std::vector<qsizetype> m_ends;
+};
+
+// "line 12", made in one allocation.
+QString linePlace(qsizetype line)
+{
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "line %lld", qlonglong(line));
+    return QString::fromLatin1(digits, n);
+}
+
+// Whether bytes given block by block are valid UTF-8; a sequence cut at the end of a block is
+// completed from the next.
+class Utf8Check
+{
+public:
+    void feed(QByteArrayView block)
+    {
+        if (!m_valid)
+            return;
+        if (!m_cut.isEmpty()) {
+            const qsizetype need
+                = std::min(sequenceLength(uchar(m_cut[0])) - m_cut.size(), block.size());
+            m_cut.append(block.first(need));
+            block = block.sliced(need);
+            if (m_cut.size() < sequenceLength(uchar(m_cut[0])))
+                return; // still cut (a block of one or two bytes)
+            m_valid = QByteArrayView(m_cut).isValidUtf8();
+            m_cut.clear();
+        }
+        // A lead byte among the last three whose sequence runs past the block waits for the next.
+        qsizetype keep = 0;
+        for (qsizetype k = 1; k <= 3 && k <= block.size(); ++k) {
+            const uchar c = uchar(block[block.size() - k]);
+            if ((c & 0xC0) == 0x80)
+                continue; // a continuation byte
+            if (c >= 0xC0 && sequenceLength(c) > k)
+                keep = k;
+            break;
+        }
+        m_cut = block.last(keep).toByteArray();
+        m_valid = m_valid && block.first(block.size() - keep).isValidUtf8();
+    }
+    // Valid when nothing is left cut at the end.
+    bool valid() const { return m_valid && m_cut.isEmpty(); }
+
+private:
+    static qsizetype sequenceLength(uchar lead)
+    {
+        return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    }
+
+    QByteArray m_cut;
+    bool m_valid = true;
 };
 
 // The separator of the first row: the most frequent of comma, semicolon and tab outside
@@ -259,8 +406,7 @@ Result<ImportData> readCsv(
     };
 
     // First pass: the encoding (UTF-8 when every byte sequence is valid) and the separator.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString decoded;
+    Utf8Check utf8;
     bool first = true;
     bool mark = false;
     char separator = 0;
@@ -278,31 +424,27 @@ Result<ImportData> readCsv(
                 separator = detectSeparator(mark ? block.sliced(3) : block);
             first = false;
         }
-        if (!utf8.hasError()) {
-            // Decoding sets hasError(); the text goes to one buffer used again for each block.
-            decoded.resize(qsizetype(utf8.requiredSpace(block.size())));
-            utf8.appendToBuffer(decoded.data(), block);
-        }
+        utf8.feed(block);
     }
     if (!source.error().isEmpty() && first)
         return Status::failure(name + QStringLiteral(": ") + source.error());
     if (!separator)
         separator = ',';
-    const bool isUtf8 = mark || !utf8.hasError();
+    const bool isUtf8 = mark || utf8.valid();
     layout.separator = QChar(char16_t(separator));
     layout.encoding = isUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
-    auto decode = [isUtf8](const QByteArray &bytes) {
-        return isUtf8 ? QString::fromUtf8(bytes) : CodePage::toUnicode(bytes);
-    };
 
     ImportData data;
     QString mappingError;
     qsizetype refusedLine = 0;
     QList<bool> ownNames;
-    CsvScanner scanner(separator, [&](QList<QByteArray> &row, qsizetype line) {
+    RowText text(isUtf8);
+    MovieBuilder m;
+    CsvScanner scanner(separator, [&](const CsvRow &row, qsizetype line) {
+        text.decode(row);
         if (layout.header.isEmpty()) {
-            for (const QByteArray &cell : row)
-                layout.header.append(decode(cell).trimmed());
+            for (qsizetype c = 0; c < row.size(); ++c)
+                layout.header.append(text.field(c).trimmed().toString());
             QStringList unused = options.mapping.keys();
             for (const QString &column : std::as_const(layout.header)) {
                 int field = GuessCsvField(column);
@@ -335,15 +477,15 @@ Result<ImportData> readCsv(
             refusedLine = line;
             return false;
         }
-        MovieBuilder m;
+        m.reset();
         for (qsizetype c = 0; c < row.size(); ++c) {
             const int field = layout.fields[c];
             if (field < 0) {
-                if (!row[c].trimmed().isEmpty())
+                if (!row.field(c).trimmed().isEmpty())
                     ++data.dropped[layout.header[c]];
                 continue;
             }
-            const QString value = decode(row[c]);
+            const QStringView value = text.field(c);
             if (ownNames[c])
                 m.keepAsWritten(field);
             if (field == MovieField::Cast) {
@@ -355,8 +497,7 @@ Result<ImportData> readCsv(
                 m.add(field, value);
             }
         }
-        data.movies.append(
-            ImportedMovie { m.record(), QStringLiteral("line ") + QString::number(line) });
+        data.movies.append(ImportedMovie { m.record(), linePlace(line) });
         return true;
     });
 

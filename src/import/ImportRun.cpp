@@ -73,6 +73,25 @@ Result<ImportData> ReadCollection(
                                           : ReadAntMovieCatalog(file, path);
 }
 
+namespace {
+
+// Field `index` of a record line (empty when the line has fewer fields), found without
+// splitting the line.
+QStringView recordField(QStringView record, int index)
+{
+    qsizetype start = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype bar = record.indexOf(FieldSeparator, start);
+        if (bar < 0)
+            return {};
+        start = bar + 1;
+    }
+    const qsizetype end = record.indexOf(FieldSeparator, start);
+    return record.sliced(start, (end < 0 ? record.size() : end) - start);
+}
+
+} // namespace
+
 Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
     const ImportData &data, DuplicateChoice choice, bool dryRun,
     const std::function<void(double)> &progress, Class_myDB::Conversion conversion)
@@ -82,31 +101,36 @@ Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
     QStringList records;
     QList<qsizetype> movieOf; // index into data.movies of each record handed to the engine
     records.reserve(data.movies.size());
-    QHash<QString, QString> firstPlace; // support|title -> place of its first movie
     for (qsizetype i = 0; i < data.movies.size(); ++i) {
         const ImportedMovie &movie = data.movies[i];
-        const QStringList fields = movie.record.split(FieldSeparator);
-        const QString support = fieldAt(fields, MovieField::Support);
-        const QString title = fieldAt(fields, MovieField::Movie);
+        const QStringView support = recordField(movie.record, MovieField::Support);
+        const QStringView title = recordField(movie.record, MovieField::Movie);
         if (title.isEmpty() || support.isEmpty()) {
-            report.skipped.append({ movie.place, title,
+            report.skipped.append({ movie.place, title.toString(),
                 title.isEmpty() ? QStringLiteral("no title") : QStringLiteral("no support") });
             continue;
         }
         records.append(movie.record);
         movieOf.append(i);
-        const QString key = movieSearchText(support, title);
-        if (!firstPlace.contains(key))
-            firstPlace.insert(key, movie.place);
     }
     const auto outcomes = db.AddMany(cataloguePath, records, QString::fromLatin1(MovieKey),
         choice == DuplicateChoice::Replace, !dryRun, progress, conversion);
     if (!outcomes)
         return outcomes.status();
+    // Where the first movie of each support and title stands, for the report of a repeat.
+    QHash<QString, QString> firstPlace;
+    if (outcomes->contains(Class_myDB::BatchOutcome::RepeatedInBatch)) {
+        for (qsizetype r = 0; r < records.size(); ++r) {
+            const QString key
+                = movieSearchText(recordField(records[r], MovieField::Support).toString(),
+                    recordField(records[r], MovieField::Movie).toString());
+            if (!firstPlace.contains(key))
+                firstPlace.insert(key, data.movies[movieOf[r]].place);
+        }
+    }
     for (qsizetype r = 0; r < records.size(); ++r) {
         const ImportedMovie &movie = data.movies[movieOf[r]];
-        const QStringList fields = movie.record.split(FieldSeparator);
-        const QString title = fieldAt(fields, MovieField::Movie);
+        const auto title = [&] { return recordField(movie.record, MovieField::Movie).toString(); };
         switch (outcomes.value()[r]) {
         case Class_myDB::BatchOutcome::Appended:
             ++report.imported;
@@ -116,14 +140,16 @@ Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
             break;
         case Class_myDB::BatchOutcome::KeptExisting:
             report.skipped.append(
-                { movie.place, title, QStringLiteral("already in the catalogue") });
+                { movie.place, title(), QStringLiteral("already in the catalogue") });
             break;
-        case Class_myDB::BatchOutcome::RepeatedInBatch:
-            report.skipped.append({ movie.place, title,
+        case Class_myDB::BatchOutcome::RepeatedInBatch: {
+            const QString key = movieSearchText(
+                recordField(movie.record, MovieField::Support).toString(), title());
+            report.skipped.append({ movie.place, title(),
                 QStringLiteral("the same support and title as the movie at ")
-                    + firstPlace.value(
-                        movieSearchText(fieldAt(fields, MovieField::Support), title)) });
+                    + firstPlace.value(key) });
             break;
+        }
         }
     }
     return report;

@@ -24,24 +24,29 @@ struct ImportData
 
 // Gathers the values of one movie as a reader finds them and turns them into a record: several
 // values of one field are joined by ", ", supports, running times and years are brought to
-// this program's form, and cast entries become cast items.
+// this program's form, and cast entries become cast items. Values are cleaned as typed values
+// are (separators replaced, "&amp;" read as "&"), except those kept as written, which are the
+// stored text of this program's own export and only lose the characters a field cannot hold.
+// One builder serves a whole file: reset() empties it and keeps its buffers.
 class MovieBuilder
 {
 public:
+    // Empties every field and forgets which are kept as written.
+    void reset();
     // Adds a value to a field (joined to earlier ones by ", "); blank values are ignored.
-    void add(int field, const QString &value);
+    void add(int field, QStringView value);
     // Takes the field's value as this program stores it: not brought to minutes, four digits
-    // or a support name, only cleaned (a column of this program's own export).
+    // or a support name, and an "&amp;" in it stays (a column of this program's own export).
     void keepAsWritten(int field) { m_asWritten[size_t(field)] = true; }
     // Sets a field, replacing what it held.
-    void set(int field, const QString &value);
+    void set(int field, QStringView value);
     const QString &value(int field) const { return m_fields[size_t(field)]; }
-    void addCast(const QString &actor, const QString &character);
+    void addCast(QStringView actor, QStringView character);
     // Adds the entries of a foreign cast text: items split at "\", line breaks and commas
     // outside parentheses, each "Actor (Role)" or "Actor [Role]" or "Actor".
-    void addCastList(const QString &text);
+    void addCastList(QStringView text);
     // Adds the items of a stored cast field (items split at "\", as this program writes them).
-    void addStoredCast(const QString &field);
+    void addStoredCast(QStringView field);
 
     // The record line; the support is mapped, the length made minutes, the year four digits.
     QString record() const;
@@ -49,13 +54,18 @@ public:
 private:
     MovieFields m_fields;
     std::array<bool, MovieField::Count> m_asWritten {};
-    QStringList m_cast;
+    QString m_cast; // the cleaned cast items joined by "\"
 };
+
+// Appends `value` to `out` cleaned for a field: spaces trimmed, "\", "[", "]", "|" and "^"
+// replaced by "/", "(", ")", "!" and "*", every line break (CR LF, CR or LF) by "<BR>" and,
+// when `readAmp`, every "&amp;" by "&" (one pass).
+void AppendCleanField(QString &out, QStringView value, bool readAmp = true);
 
 // The support for a foreign medium name: "DVD", "VHS", "DivX", "VCD", "SVCD" or "LD" in any
 // case (and "LaserDisc", "Video CD", "Super Video CD"); anything else is kept as written.
-QString SupportForMedium(const QString &medium);
+QString SupportForMedium(QStringView medium);
 // Minutes of a running time ("112", "112 min", "1h 52m", "1:52"); unreadable text is kept.
-QString RunningTimeMinutes(const QString &text);
+QString RunningTimeMinutes(QStringView text);
 // The first run of exactly four digits of a date or year ("16/06/1999" gives "1999"), or "".
-QString FourDigitYear(const QString &text);
+QString FourDigitYear(QStringView text);

@@ -3,6 +3,7 @@
 // elements (lists as <genres><genre>, the cast as a table of actor and role), and the loans in
 // <borrowers><borrower name="..."><loan entryRef="..." loanDate="..."/>.
 
+#include "engine/RecordRules.h"
 #include "import/XmlImport.h"
 
 #include <QBuffer>
@@ -20,13 +21,18 @@ using namespace XmlImport;
 // Tellico's number for a video collection.
 const QString VideoCollection = QStringLiteral("3");
 
+// One movie read: its record is made when its entry ends; the loans, listed after every
+// entry, then fill its last two fields.
 struct Entry
 {
-    MovieBuilder movie;
+    QString record;
     QString place;
+    QString borrower;
+    QString loanDate;
+    bool lent = false;
 };
 
-void readEntry(QXmlStreamReader &xml, Entry &entry, ImportData &data)
+void readEntry(QXmlStreamReader &xml, MovieBuilder &m, ImportData &data)
 {
     QString refusal;
     while (next(xml, refusal)) {
@@ -37,7 +43,6 @@ void readEntry(QXmlStreamReader &xml, Entry &entry, ImportData &data)
         const QString name = xml.name().toString();
         const QList<QStringList> rows = readValues(xml);
         const QStringList values = firstColumn(rows);
-        MovieBuilder &m = entry.movie;
         auto addAll = [&](int field) {
             for (const QString &v : values)
                 m.add(field, v);
@@ -92,9 +97,9 @@ void readBorrowers(QXmlStreamReader &xml, QHash<QString, Entry> &entries)
                 const auto attributes = xml.attributes();
                 auto it = entries.find(attributes.value(QStringLiteral("entryRef")).toString());
                 if (it != entries.end()) {
-                    it->movie.set(MovieField::LendTo, borrower);
-                    it->movie.set(MovieField::LendDate,
-                        attributes.value(QStringLiteral("loanDate")).toString());
+                    it->lent = true;
+                    it->borrower = borrower;
+                    it->loanDate = attributes.value(QStringLiteral("loanDate")).toString();
                 }
             }
         } else if (xml.isEndElement()) {
@@ -192,6 +197,7 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
     ImportData data;
     QList<QString> order;
     QHash<QString, Entry> entries;
+    MovieBuilder movie;
     QString refusal;
     bool inCollection = false;
     bool sawCollection = false;
@@ -223,7 +229,9 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
             Entry entry;
             entry.place = place(xml);
             QString id = xml.attributes().value(QStringLiteral("id")).toString();
-            readEntry(xml, entry, data);
+            movie.reset();
+            readEntry(xml, movie, data);
+            entry.record = movie.record();
             if (id.isEmpty() || entries.contains(id))
                 id = QStringLiteral("#") + QString::number(order.size());
             order.append(id);
@@ -240,8 +248,17 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
         return Status::failure(name + QStringLiteral(": not a Tellico collection"));
     data.movies.reserve(order.size());
     for (const QString &id : std::as_const(order)) {
-        const Entry &entry = entries[id];
-        data.movies.append(ImportedMovie { entry.movie.record(), entry.place });
+        Entry &entry = entries[id];
+        if (entry.lent) {
+            // The record ends with its two empty loan fields ("||"): they take the loan.
+            QString &record = entry.record;
+            record.chop(2);
+            record += FieldSeparator;
+            AppendCleanField(record, QStringView(entry.borrower).trimmed());
+            record += FieldSeparator;
+            AppendCleanField(record, QStringView(entry.loanDate).trimmed());
+        }
+        data.movies.append(ImportedMovie { std::move(entry.record), entry.place });
     }
     return data;
 }

@@ -1,5 +1,7 @@
 #include "import/XmlImport.h"
 
+#include <cstdio>
+
 namespace XmlImport {
 
 QList<QStringList> readValues(QXmlStreamReader &xml)
@@ -78,10 +80,12 @@ QString errorText(const QString &file, const QXmlStreamReader &xml, const QStrin
 
 QString place(const QXmlStreamReader &xml)
 {
-    return QStringLiteral("line ") + QString::number(xml.lineNumber());
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "line %lld", xml.lineNumber());
+    return QString::fromLatin1(text, n);
 }
 
-void drop(ImportData &data, const QString &name, const QString &value)
+void drop(ImportData &data, const QString &name, QStringView value)
 {
     if (!value.trimmed().isEmpty())
         ++data.dropped[name];

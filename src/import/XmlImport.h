@@ -36,7 +36,7 @@ QString errorText(const QString &file, const QXmlStreamReader &xml, const QStrin
 QString place(const QXmlStreamReader &xml);
 
 // Counts a value the program has no field for.
-void drop(ImportData &data, const QString &name, const QString &value);
+void drop(ImportData &data, const QString &name, QStringView value);
 
 } // namespace XmlImport
 

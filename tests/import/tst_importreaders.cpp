@@ -123,6 +123,21 @@ private slots:
             << QStringList { rec({ { 0, u"dvd"_s }, { 1, u"No, Really"_s }, { 9, u"about 1990"_s },
                    { 11, u"Smith, Jo [Ann]\\Kay"_s }, { 20, u"B4"_s } }) }
             << u"\t UTF-8 0 1 9 11 20"_s;
+        QTest::newRow("cleaning: separators replaced, entities read except in own columns")
+            << QByteArray(
+                   "Title,cd_label,Actors,Format\n"
+                   "\" A\\B [c] | d^e &amp;amp; f \",C &amp; D,\"E &amp; F (G &amp; H); I\",DVD\n")
+            << QString() << QStringList()
+            << QStringList { rec({ { 0, u"DVD"_s }, { 1, u"A/B (c) ! d*e &amp; f"_s },
+                   { 11, u"E & F [G & H]\\I"_s }, { 20, u"C &amp; D"_s } }) }
+            << u", UTF-8 1 20 11 0"_s;
+        // The file is read in blocks of 1 MiB: the two bytes of "\u00e9" stand on both sides of
+        // the first block's end and still count as UTF-8.
+        const qsizetype pad = (1 << 20) - 7;
+        QTest::newRow("utf-8 sequence across blocks")
+            << QByteArray("Title\n" + QByteArray(pad, 'a') + "\xC3\xA9\n") << QString()
+            << QStringList() << QStringList { rec({ { 1, QString(pad, u'a') + u"\u00e9"_s } }) }
+            << u", UTF-8 1"_s;
         QTest::newRow("separator chosen over the detected one")
             << QByteArray("Title;Notes, more, words\nA;x, y, z\n") << u";"_s << QStringList()
             << QStringList { rec({ { 1, u"A"_s } }) } << u"; UTF-8 1 -1"_s;

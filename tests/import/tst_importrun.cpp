@@ -162,10 +162,14 @@ private slots:
             = "DVD|Caf\xE9, \"Noir\"|Orig|Dir One, Dir Two|Good|2h|16:9|Drama|French|circa 1990|7|"
               "Smith, Jo [Ann (young)]\\Kay\\Lee [Sam]|Tag, line|Line one<BR>Line two|France|Color|"
               "Stereo|Mono|PG|movie#.avi|CD A|2|900|mp3|Bo|2026-01-02\r\n"
+              // A stored "&amp;" is text of its own, not an entity to read.
+              "VHS|Tom &amp; Jerry &amp;amp;||||||||||Al &amp; Bo [Cy &amp; Di]\\&amp;||"
+              "x &amp; y||||||||||||\r\n"
               "dvd|a, b|||||||||||||||||||||||\"|\r\n";
         writeFile(source, catalogue);
         ExportRequest request;
-        request.entries = QStringList { u"DVD  Caf\u00e9, \"Noir\""_s, u"dvd  a, b"_s };
+        request.entries = QStringList { u"DVD  Caf\u00e9, \"Noir\""_s, u"dvd  a, b"_s,
+            u"VHS  Tom &amp; Jerry &amp;amp;"_s };
         request.kind = ExportKind::Csv;
         request.cataloguePath = source;
         const QString csv = dir.path(u"out.csv"_s);
@@ -179,7 +183,7 @@ private slots:
         Class_myDB db;
         const auto report = StoreImport(db, target, data.value(), DuplicateChoice::Skip);
         QVERIFY(report.ok());
-        QCOMPARE(ImportSummary(report.value()), u" Imported 2 movies, replaced 0, skipped 0"_s);
+        QCOMPARE(ImportSummary(report.value()), u" Imported 3 movies, replaced 0, skipped 0"_s);
         QCOMPARE(readFile(target), catalogue);
     }
 };

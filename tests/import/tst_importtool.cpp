@@ -6,6 +6,83 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+void putLe(QByteArray &out, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+quint32 crc32Of(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char c : data) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A zip holding one entry "tellico.xml" with `content`, stored or deflated, whose headers give
+// `declaredSize` as its size once decompressed (a forged size when it is not the content's).
+QByteArray zipOf(const QByteArray &content, bool deflate, quint32 declaredSize)
+{
+    // qCompress gives a 4-byte length, a zlib header of 2 bytes, the deflate stream and a
+    // 4-byte checksum: the stream alone is what a zip holds.
+    const QByteArray packed = deflate ? qCompress(content, 9).chopped(4).sliced(6) : content;
+    const QByteArray name = "tellico.xml";
+    auto fields = [&](QByteArray &out) {
+        putLe(out, deflate ? 8 : 0, 2); // method
+        putLe(out, 0, 4); // time and date
+        putLe(out, crc32Of(content), 4);
+        putLe(out, quint32(packed.size()), 4);
+        putLe(out, declaredSize, 4);
+        putLe(out, quint32(name.size()), 2);
+        putLe(out, 0, 2); // extra field
+    };
+    QByteArray zip;
+    putLe(zip, 0x04034b50, 4);
+    putLe(zip, 20, 2); // version needed
+    putLe(zip, 0, 2); // flags
+    fields(zip);
+    zip += name + packed;
+    const quint32 directory = quint32(zip.size());
+    putLe(zip, 0x02014b50, 4);
+    putLe(zip, 20, 2); // made by
+    putLe(zip, 20, 2); // version needed
+    putLe(zip, 0, 2); // flags
+    fields(zip);
+    putLe(zip, 0, 2); // comment
+    putLe(zip, 0, 2); // disk
+    putLe(zip, 0, 2); // internal attributes
+    putLe(zip, 0, 4); // external attributes
+    putLe(zip, 0, 4); // offset of the local header
+    zip += name;
+    const quint32 directorySize = quint32(zip.size()) - directory;
+    putLe(zip, 0x06054b50, 4);
+    putLe(zip, 0, 4); // disks
+    putLe(zip, 1, 2);
+    putLe(zip, 1, 2);
+    putLe(zip, directorySize, 4);
+    putLe(zip, directory, 4);
+    putLe(zip, 0, 2); // comment
+    return zip;
+}
+
+// A Tellico document of `entries` movies.
+QByteArray tellicoOf(int entries)
+{
+    QByteArray xml = "<tellico><collection type=\"3\">";
+    for (int i = 0; i < entries; ++i)
+        xml += "<entry id=\"" + QByteArray::number(i) + "\"><title>Movie " + QByteArray::number(i)
+            + "</title><medium>DVD</medium></entry>";
+    return xml + "</collection></tellico>";
+}
+
+} // namespace
+
 class TestImportTool : public QObject
 {
     Q_OBJECT
@@ -120,6 +197,46 @@ private slots:
         const ToolRun imported = runReeldexTool({ u"import"_s, dir.path(u"New.db"_s), csv });
         QCOMPARE(imported.out, QByteArray("Imported 3 movies, replaced 0, skipped 0\n"));
         QCOMPARE(dir.read(u"New.db"_s), catalogue);
+    }
+
+    // Zip bombs and forged zip headers are refused before or while the entry is read, with
+    // the catalogue left alone.
+    void zipLimits_data()
+    {
+        QTest::addColumn<QByteArray>("zip");
+        QTest::addColumn<QByteArray>("message"); // after the file's path
+        const QByteArray doc = tellicoOf(200);
+        QTest::newRow("honest zip imports")
+            << zipOf(doc, true, quint32(doc.size())) << QByteArray();
+        QTest::newRow("over 1 GiB once decompressed")
+            << zipOf(doc, true, 0xC0000000u)
+            << QByteArray(": tellico.xml: larger than 1 GiB once decompressed; not read\n");
+        QTest::newRow("compressed more than 100 times")
+            << zipOf(doc + QByteArray(4 << 20, ' '), true, quint32(doc.size() + (4 << 20)))
+            << QByteArray(": tellico.xml: compressed more than 100 times; not read\n");
+        QTest::newRow("deflated, more data than the header says") << zipOf(doc, true,
+            4096) << QByteArray(": tellico.xml: holds more than its stated size; not read\n");
+        QTest::newRow("stored, more data than the header says") << zipOf(doc, false,
+            4096) << QByteArray(": tellico.xml: holds more than its stated size; not read\n");
+    }
+    void zipLimits()
+    {
+        QFETCH(QByteArray, zip);
+        QFETCH(QByteArray, message);
+        TempProgram dir;
+        const QByteArray before = "DVD|Old||||||||||||||||||||||||\r\n";
+        dir.write(u"Movie_Data.db"_s, before);
+        dir.write(u"movies.tc"_s, zip);
+        const ToolRun r = runReeldexTool(
+            { u"import"_s, dir.path(u"Movie_Data.db"_s), dir.path(u"movies.tc"_s) });
+        if (message.isEmpty()) {
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.out, QByteArray("Imported 200 movies, replaced 0, skipped 0\n"));
+            return;
+        }
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, dir.path(u"movies.tc"_s).toUtf8() + message);
+        QCOMPARE(dir.read(u"Movie_Data.db"_s), before);
     }
 
     // Each sample format is recognised by its name or content.
