@@ -116,8 +116,8 @@ QByteArray titleText(QRandomGenerator &r)
     return t;
 }
 
-// Sizes of the published files (2026): titles, names, principals. Three titles in four are
-// episodes of series, as in the real files.
+// Sizes of the published files (2026): titles, names, principals and about four alternative
+// titles a title. Three titles in four are episodes of series, as in the real files.
 int generate(const QString &dir, double scale, QTextStream &err)
 {
     const qint64 titles = qint64(11'000'000 * scale);
@@ -211,6 +211,24 @@ int generate(const QString &dir, double scale, QTextStream &err)
         }
     }
     err << "names written\n";
+    err.flush();
+    {
+        // Alternative titles: about four a title, episodes included, as in the real file.
+        const char *const regions[] = { "US", "GB", "FR", "DE", "ES", "IT", "JP", "\\N" };
+        const char *const languages[] = { "\\N", "\\N", "\\N", "en", "fr", "ja" };
+        const char *const kinds[] = { "\\N", "imdbDisplay", "original", "working", "alternative" };
+        GzOut out(dir + QStringLiteral("/title.akas.tsv.gz"));
+        out << "titleId\tordering\ttitle\tregion\tlanguage\ttypes\tattributes\tisOriginalTitle\n";
+        for (qint64 id = 1; id <= titles; ++id) {
+            const qint64 count = qint64(r.bounded(9u));
+            for (qint64 o = 1; o <= count; ++o) {
+                out << tconst(id) << '\t' << o << '\t' << titleText(r) << '\t' << pick(r, regions)
+                    << '\t' << pick(r, languages) << '\t' << pick(r, kinds) << "\t\\N\t"
+                    << (o == 1 ? "1" : "0") << '\n';
+            }
+        }
+    }
+    err << "alternative titles written\n";
     return 0;
 }
 
@@ -270,7 +288,7 @@ int run(const QString &dir, const QString &indexPath, QTextStream &out)
         { QStringLiteral("-c"),
             QStringLiteral("zcat title.basics.tsv.gz title.crew.tsv.gz "
                            "title.principals.tsv.gz title.ratings.tsv.gz "
-                           "name.basics.tsv.gz | wc -l") });
+                           "name.basics.tsv.gz title.akas.tsv.gz | wc -l") });
     zcat.waitForFinished(-1);
     const double floor = double(timer.nsecsElapsed()) / 1e9;
 
