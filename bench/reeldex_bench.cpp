@@ -267,9 +267,6 @@ int importOnce(const QString &file, const QString &format, const QString &target
     const auto data = ReadCollection(file, importFormatNamed(format).value());
     if (!data)
         qFatal("%s", qPrintable(data.error()));
-    if (qEnvironmentVariableIsSet("REELDEX_BENCH_TRACE"))
-        std::fprintf(stderr, "read: %.0f ms, peak %ld KiB\n", double(timer.nsecsElapsed()) / 1e6,
-            peakResidentKb());
     Class_myDB engine;
     const auto report = StoreImport(engine, target, data.value(), DuplicateChoice::Skip);
     if (!report)
@@ -589,7 +586,8 @@ int run(const QString &dir, int runs, const QString &only)
         // tenth of them. What it grows by is set against the records it holds, each as UTF-16
         // text (2 bytes a character), encoded for the catalogue (1) and the allocator's and the
         // engine's bookkeeping around them (2): 5 times the catalogue's growth. A copy of the
-        // whole file would add the file's growth on top (6 times the catalogue for Tellico).
+        // whole file would add the file's growth on top (five times the catalogue's for a
+        // Tellico document).
         const QString small = dir + QStringLiteral("/work/small");
         QDir().mkpath(small);
         const QList<QByteArrayView> fewer = lines.first(std::min<qsizetype>(lines.size(), 10000));
@@ -623,8 +621,11 @@ int run(const QString &dir, int runs, const QString &only)
             const QString fewerFile = small + u'/' + QFileInfo(c.file).fileName();
             const double all = peakOf(c.file, c.format);
             const double tenth = peakOf(fewerFile, c.format);
+            // The file read: for Tellico the document inside the zip.
             const double fileGrowthMb
-                = double(QFileInfo(c.file).size() - QFileInfo(fewerFile).size()) / (1024 * 1024);
+                = double(QFileInfo(c.parsed).size()
+                      - QFileInfo(small + u'/' + QFileInfo(c.parsed).fileName()).size())
+                / (1024 * 1024);
             report({ QStringLiteral("Import memory growth, ") + QLatin1StringView(c.name),
                 all - tenth, 5 * growthMb, 1, QStringLiteral("MB") });
             out << "  (peak " << QString::number(tenth, 'f', 1) << " MB for " << fewer.size()
@@ -728,6 +729,6 @@ int main(int argc, char **argv)
     }
     std::fprintf(stderr,
         "usage: reeldex-bench generate DIR [--movies N] [--people N] | run DIR [--runs N] "
-        "[--only search|change|list|export|import|page|startup]\n");
+        "[--only search|change|list|export|import|page|startup] | import FILE FORMAT CATALOGUE\n");
     return 2;
 }
