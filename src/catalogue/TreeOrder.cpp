@@ -29,6 +29,9 @@ QString sortKey(const QString &text)
             folded.append(c);
     }
     folded = folded.toCaseFolded();
+    // Qt folds case one character for one: "ß" (and "ẞ", folded to it) is spelt "ss" by hand,
+    // so "Straße" sorts with "Strasse".
+    folded.replace(u'\u00df', QStringLiteral("ss"));
     QString key;
     key.reserve(folded.size() + 16);
     for (qsizetype i = 0; i < folded.size();) {

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QShortcut>
+#include <QSplitter>
 #include <QThread>
 #include <QTime>
 #include <QUrl>
@@ -31,6 +32,9 @@ namespace {
 // The size the window opens at the first time; the layout keeps every control visible at it.
 constexpr QSize MainSize(996, 705);
 constexpr int TreeColumnWidth = 300;
+// How the width beside the tree column's minimum is shared between the tree and the editor.
+constexpr int TreeShare = 2;
+constexpr int EditorShare = 3;
 
 QString siteAddress()
 {
@@ -66,16 +70,24 @@ Form_Main::~Form_Main()
 
 void Form_Main::buildWindow()
 {
-    // Creation order is the tab order: the tree column, the editor, then the command bar.
-    auto *columns = new QHBoxLayout;
-    columns->setSpacing(14);
-    columns->addWidget(buildTreeColumn(), 2);
-    m_editor = new MovieEditor(m_state, m_db, m_services, this);
-    auto *right = new QVBoxLayout;
-    right->setSpacing(8);
-    right->addWidget(m_editor, 1);
-    right->addWidget(buildCommandBar());
-    columns->addLayout(right, 3);
+    // Creation order is the tab order: the tree column, the editor, then the command bar. A
+    // splitter between the tree column and the editor lets the user give the tree more room;
+    // the window's growth goes two parts to the tree, three to the editor.
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("Splitter_Main"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(14);
+    m_splitter->addWidget(buildTreeColumn(m_splitter));
+    auto *right = new QWidget(m_splitter);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(8);
+    m_editor = new MovieEditor(m_state, m_db, m_services, right);
+    rightLayout->addWidget(m_editor, 1);
+    rightLayout->addWidget(buildCommandBar(right));
+    m_splitter->addWidget(right);
+    m_splitter->setStretchFactor(0, TreeShare);
+    m_splitter->setStretchFactor(1, EditorShare);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Reeldex_Status"));
@@ -98,7 +110,7 @@ void Form_Main::buildWindow()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 6);
     layout->setSpacing(6);
-    layout->addLayout(columns, 1);
+    layout->addWidget(m_splitter, 1);
     layout->addLayout(statusRow);
 
     connect(m_tree, &MovieTreePanel::entryChosen, this, &Form_Main::treeEntryChosen);
@@ -111,9 +123,9 @@ void Form_Main::buildWindow()
     connect(m_editor, &MovieEditor::filmographyRequested, this, &Form_Main::filmographyRequested);
 }
 
-QWidget *Form_Main::buildTreeColumn()
+QWidget *Form_Main::buildTreeColumn(QWidget *parent)
 {
-    auto *column = new QWidget(this);
+    auto *column = new QWidget(parent);
     column->setMinimumWidth(TreeColumnWidth);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -164,9 +176,9 @@ QWidget *Form_Main::buildTreeColumn()
     return column;
 }
 
-QWidget *Form_Main::buildCommandBar()
+QWidget *Form_Main::buildCommandBar(QWidget *parent)
 {
-    auto *bar = new QWidget(this);
+    auto *bar = new QWidget(parent);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -246,12 +258,17 @@ void Form_Main::start(const QString &catalogue)
 {
     // The window opens where and as large as it was left; the first time at its first size,
     // centred.
-    const QByteArray geometry
-        = openPreferences()->value(QLatin1String(PreferenceKey::MainGeometry)).toByteArray();
+    const Preferences preferences;
+    const QByteArray geometry = preferences.mainWindowGeometry();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         resize(MainSize);
         centreOnScreen(this, m_services.screen);
     }
+    // The tree keeps the width the user gave it; the first time the two sides share the
+    // window as laid out.
+    const QByteArray split = preferences.mainWindowSplitter();
+    if (split.isEmpty() || !m_splitter->restoreState(split))
+        m_splitter->setSizes({ TreeShare * MainSize.width(), EditorShare * MainSize.width() });
     // A settings file that cannot be read (a pipe, a folder) is named; the defaults are used.
     if (const Status settings = LoadSettings(m_state); !settings)
         inform(settings.error());
@@ -316,7 +333,9 @@ void Form_Main::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    openPreferences()->setValue(QLatin1String(PreferenceKey::MainGeometry), saveGeometry());
+    Preferences preferences;
+    preferences.setMainWindowGeometry(saveGeometry());
+    preferences.setMainWindowSplitter(m_splitter->saveState());
     event->accept();
     emit programEnding();
 }

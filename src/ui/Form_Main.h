@@ -17,6 +17,7 @@ class Form_Config;
 class Form_DivX;
 class MovieTreePanel;
 class QLabel;
+class QSplitter;
 class QThread;
 class StatusObserver;
 struct AppState;
@@ -84,8 +85,8 @@ protected:
 
 private:
     void buildWindow();
-    QWidget *buildTreeColumn();
-    QWidget *buildCommandBar();
+    QWidget *buildTreeColumn(QWidget *parent);
+    QWidget *buildCommandBar(QWidget *parent);
     void addShortcuts();
     void treeEntryChosen(const QString &text);
     void movieStored(
@@ -105,6 +106,7 @@ private:
     QPointer<Form_Config> m_config;
     std::vector<std::function<bool()>> m_closeChecks;
 
+    QSplitter *m_splitter = nullptr;
     MovieTreePanel *m_tree = nullptr;
     MovieEditor *m_editor = nullptr;
     CatalogueCommands *m_catalogueCommands = nullptr;

@@ -13,8 +13,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -82,22 +80,8 @@ struct Program
 class TestExportWiring : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_userConfig;
 
 private slots:
-    // The export window's remembered destination lives in a folder of the test's own and is
-    // forgotten before each test.
-    void initTestCase()
-    {
-        QVERIFY(m_userConfig.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userConfig.path());
-    }
-    void init()
-    {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Reeldex"_s, u"Reeldex"_s)
-            .clear();
-    }
-
     void exportDataExportsTheTree()
     {
         Program p;

@@ -1,5 +1,6 @@
 #include "export/gui/Form_Export.h"
 #include "shell/AppState.h"
+#include "shell/Preferences.h"
 
 #include "ExportTestData.h"
 #include "support/ScriptedServices.h"
@@ -25,7 +26,10 @@ namespace {
 // An export window over the fixture catalogue, with scripted services and a scripted tree.
 struct ExportWindow
 {
-    TempProgram dir;
+    // Every window of a test shares the preferences of the test's own folder, as windows of
+    // later runs of the program do.
+    static inline QString preferencesFolder;
+    TempProgram dir { preferencesFolder };
     AppState state;
     ScriptedServices services;
     QStringList tree = ExportTestData::treeEntries();
@@ -68,16 +72,17 @@ class TestFormExport : public QObject
     QTemporaryDir m_userConfig;
 
 private slots:
-    // The remembered destination goes to a folder of the test's own.
+    // The remembered destination goes to a folder of the test's own and is forgotten before
+    // each test.
     void initTestCase()
     {
         QVERIFY(m_userConfig.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userConfig.path());
+        ExportWindow::preferencesFolder = m_userConfig.path();
     }
     void init()
     {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Reeldex"_s, u"Reeldex"_s)
-            .clear();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_userConfig.path());
+        QFile::remove(Preferences().fileName());
     }
 
     void controlsAndDefaults()
@@ -170,10 +175,7 @@ private slots:
             ExportWindow after;
             QCOMPARE(after.destination()->text(), written);
         }
-        QVERIFY(QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Reeldex"_s, u"Reeldex"_s)
-                    .value(u"Export/Destination"_s)
-                    .toString()
-            == written);
+        QCOMPARE(Preferences().exportDestination(), written);
     }
 
     // Escape hides the window; it keeps its destination and status.

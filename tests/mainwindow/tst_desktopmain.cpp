@@ -5,12 +5,14 @@
 
 #include "catalogue/gui/MovieTreeModel.h"
 #include "catalogue/gui/MovieTreePanel.h"
+#include "export/gui/Form_Export.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QToolButton>
 
 namespace {
@@ -46,6 +48,8 @@ private slots:
     void layoutGrowsWithWindow();
     void geometryIsRemembered();
     void maximisedStateIsRemembered();
+    void splitterWidensTheTree();
+    void preferencesOfAnEarlierVersion();
     void sortOrders_data();
     void sortOrders();
     void sortOrderIsRememberedAndKeepsSelection();
@@ -141,6 +145,72 @@ void DesktopMainTest::maximisedStateIsRemembered()
 
     p.start();
     QVERIFY(!p.form->isMaximized());
+}
+
+// The splitter between the tree and the editor: the tree starts at its laid-out width, the
+// user can make it wider, and the next start shows it as it was left.
+void DesktopMainTest::splitterWidensTheTree()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), sortFixture());
+    p.start();
+    QVERIFY(QTest::qWaitForWindowExposed(p.form.get()));
+    auto *splitter = p.find<QSplitter>(QStringLiteral("Splitter_Main"));
+    auto *tree = p.find<QListView>(QStringLiteral("MovieList"));
+    QCOMPARE(splitter->sizes(), QList<int>({ 385, 577 }));
+    QCOMPARE(tree->width(), 385);
+
+    // The handle dragged 100 pixels to the right widens the tree as much.
+    QSplitterHandle *handle = splitter->handle(1);
+    const auto drag = [&](int by) {
+        // Places in the splitter, which stays where it is while the handle moves.
+        const QPoint grip = handle->geometry().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, grip));
+        QTest::mouseMove(handle, handle->mapFrom(splitter, grip + QPoint(by / 2, 0)));
+        QTest::mouseMove(handle, handle->mapFrom(splitter, grip + QPoint(by, 0)));
+        QTest::mouseRelease(
+            handle, Qt::LeftButton, {}, handle->mapFrom(splitter, grip + QPoint(by, 0)));
+    };
+    drag(100);
+    QCOMPARE(splitter->sizes(), QList<int>({ 485, 477 }));
+    QCOMPARE(tree->width(), 485);
+    // Further than the editor's controls allow it does not go; neither side collapses.
+    drag(300);
+    QCOMPARE(splitter->sizes(), QList<int>({ 493, 469 }));
+    drag(-600);
+    QCOMPARE(splitter->sizes(), QList<int>({ 300, 662 }));
+    drag(185);
+    QCOMPARE(splitter->sizes(), QList<int>({ 485, 477 }));
+    p.form->close();
+    QVERIFY(
+        readFile(p.dir.path(QStringLiteral("config/Reeldex/Reeldex.ini"))).contains("splitter="));
+
+    p.start();
+    QCOMPARE(p.find<QSplitter>(QStringLiteral("Splitter_Main"))->sizes(), QList<int>({ 485, 477 }));
+    QCOMPARE(p.find<QListView>(QStringLiteral("MovieList"))->width(), 485);
+}
+
+// An earlier version kept the order in Reeldex.ini and the export destination in
+// Reeldex.conf: the first start of this one shows both and keeps them in Reeldex.ini alone.
+void DesktopMainTest::preferencesOfAnEarlierVersion()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), sortFixture());
+    const QString folder = p.dir.path(QStringLiteral("config/Reeldex/"));
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("Reeldex.ini"), "[MainWindow]\ntreeOrder=title\n");
+    writeFile(folder + QStringLiteral("Reeldex.conf"), "[Export]\nDestination=/srv/films.xml\n");
+    p.start();
+    QCOMPARE(p.find<QComboBox>(QStringLiteral("Combo_Sort"))->currentIndex(), 1);
+    QCOMPARE(p.tree().first(), QStringLiteral("DivX  Apple Harvest"));
+    const Form_Export exportWindow(p.state, p.scripted.services(), [] { return QStringList(); });
+    QCOMPARE(exportWindow.findChild<QLineEdit *>(QStringLiteral("Text_Destination"))->text(),
+        QStringLiteral("/srv/films.xml"));
+    p.form->close();
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("Reeldex.ini") });
+    const QByteArray kept = readFile(folder + QStringLiteral("Reeldex.ini"));
+    for (const char *value : { "treeOrder=title", "Destination=/srv/films.xml", "geometry=" })
+        QVERIFY2(kept.contains(value), value);
 }
 
 void DesktopMainTest::sortOrders_data()

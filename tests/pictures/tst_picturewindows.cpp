@@ -12,6 +12,7 @@
 #include "shell/AppState.h"
 #include "support/ScriptedServices.h"
 #include "support/TempProgram.h"
+#include "support/WindowChecks.h"
 #include "ui/Form_Main.h"
 
 #include <QAbstractButton>
@@ -118,6 +119,8 @@ private slots:
     void viewerLayout();
     void viewerCloses();
     void viewerRefusesUnloadableFile();
+    void keyboardReachesPictures_data();
+    void keyboardReachesPictures();
 
     void mainWindowCommands();
     void filmographyGallery();
@@ -627,6 +630,59 @@ void TestPictureWindows::viewerCloses()
     QTest::mouseClick(viewer->picture(), Qt::LeftButton);
     QVERIFY(!viewer->isVisible());
     QVERIFY(!viewer->picture()->hasPicture());
+}
+
+void TestPictureWindows::keyboardReachesPictures_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("chain");
+    QTest::newRow("DVD cover") << u"cover"_qs << QStringList { u"Image_Front"_qs, u"Image_CD1"_qs };
+    QStringList gallery;
+    for (int s = 1; s <= 8; ++s)
+        gallery.append(u"Image_Actor(" + QString::number(s) + u')');
+    QTest::newRow("gallery, first of two pages")
+        << u"gallery"_qs << gallery + QStringList { u"Image_NEXT"_qs };
+    QTest::newRow("gallery, last page")
+        << u"gallery, last page"_qs << QStringList { u"Image_Actor(1)"_qs, u"Image_BACK"_qs };
+    // Any key closes the viewer, Tab too: it has nothing to move to.
+    QTest::newRow("viewer") << u"viewer"_qs << QStringList();
+}
+
+// Tab moves through the pictures and the page buttons in the order they are laid out, and
+// Space on a picture opens it as a click does.
+void TestPictureWindows::keyboardReachesPictures()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, chain);
+    Pictures p;
+    QWidget *form = nullptr;
+    if (window == u"cover") {
+        makePicture(p.state.DVDCoversDir + u"Film-front.jpg", { 600, 400 });
+        p.windows->coverCommand(u"Film"_qs, QString(), u"DVD"_qs);
+        form = &p.cover();
+    } else if (window.startsWith(u"gallery")) {
+        for (int i = 1; i <= 9; ++i)
+            makePicture(
+                p.state.MoviePicturesDir + u"Film/" + QString::number(i) + u".png", { 80, 60 });
+        p.windows->movieGalleryCommand(u"Film"_qs);
+        form = &p.gallery();
+        if (window.endsWith(u"last page"))
+            QTest::mouseClick(p.gallery().nextButton(), Qt::LeftButton);
+    } else {
+        makePicture(p.dir.path(u"a.png"_qs), { 120, 80 });
+        QVERIFY(p.windows->ShowPicture(p.dir.path(u"a.png"_qs)));
+        form = p.windows->imageWindow();
+    }
+    QVERIFY(form->isVisible());
+    QCOMPARE(tabChain(form), chain);
+    if (chain.isEmpty())
+        return;
+    auto *first = form->findChild<PictureBox *>(chain.first());
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Space);
+    QVERIFY(p.windows->imageWindow() && p.windows->imageWindow()->isVisible());
+    QCOMPARE(p.windows->imageWindow()->picture()->hasPicture(), true);
+    QVERIFY(p.scripted.messages.shown.isEmpty());
 }
 
 void TestPictureWindows::viewerRefusesUnloadableFile()

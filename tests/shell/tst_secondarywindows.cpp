@@ -15,8 +15,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -46,8 +44,20 @@ struct Windows
                 state, services.services(), [] { return QStringList(); });
         if (name == u"Form_Import")
             return std::make_unique<Form_Import>(state, db, services.services());
+        if (name == u"Form_Import with a CSV file") {
+            // The separator and the column choices show for a CSV file only.
+            dir.write(u"in.csv"_s, "Title;Media\nNight Train;DVD\n");
+            auto import = std::make_unique<Form_Import>(state, db, services.services());
+            import->loadFile(dir.path(u"in.csv"_s));
+            return import;
+        }
         if (name == u"Form_Internet")
             return std::make_unique<Form_Internet>(state, services.services());
+        if (name == u"Form_Message") {
+            auto message = std::make_unique<Form_Message>(state);
+            message->present(u"Really delete Night Train ?"_s, u'Q');
+            return message;
+        }
         return {};
     }
 };
@@ -63,15 +73,8 @@ QRect inWindow(const QWidget *widget)
 class TestSecondaryWindows : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_userConfig;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_userConfig.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userConfig.path());
-    }
-
     void windows_data()
     {
         QTest::addColumn<QString>("window");
@@ -170,6 +173,21 @@ private slots:
         QTest::newRow("query") << u"Form_Internet"_s
                                << QStringList { u"List_Query"_s, u"Command_Confirm"_s,
                                       u"Command_Cancel"_s, u"Command_OpenSaved"_s };
+        // Import is enabled once a file is read.
+        QTest::newRow("import") << u"Form_Import"_s
+                                << QStringList { u"Text_ImportFile"_s, u"Command_ImportFile"_s,
+                                       u"Combo_ImportFormat"_s, u"Table_Preview"_s,
+                                       u"Option_Skip"_s, u"Option_Replace"_s,
+                                       u"Text_ImportReport"_s, u"Command_ImportClose"_s };
+        QTest::newRow("import, CSV")
+            << u"Form_Import with a CSV file"_s
+            << QStringList { u"Text_ImportFile"_s, u"Command_ImportFile"_s, u"Combo_ImportFormat"_s,
+                   u"Combo_Separator"_s, u"Table_Mapping"_s, u"Combo_Field"_s, u"Combo_Field"_s,
+                   u"Table_Preview"_s, u"Option_Skip"_s, u"Option_Replace"_s,
+                   u"Text_ImportReport"_s, u"Command_Import"_s, u"Command_ImportClose"_s };
+        // A question: Yes, then No (Close shows for an information only).
+        QTest::newRow("message") << u"Form_Message"_s
+                                 << QStringList { u"Command_Yes"_s, u"Command_No"_s };
     }
     void tabOrderFollowsTheLayout()
     {

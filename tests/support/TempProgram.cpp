@@ -23,13 +23,15 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-TempProgram::TempProgram()
+TempProgram::TempProgram(const QString &preferencesFolder)
 {
     if (!m_dir.isValid())
         qFatal("cannot create a temporary folder");
-    // The program's preferences (window geometry, tree order) go to this folder too, so no
-    // test reads or changes the user's own.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path() + u"/config");
+    const QString config
+        = preferencesFolder.isEmpty() ? m_dir.path() + u"/config" : preferencesFolder;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    // The file earlier versions kept the export destination in sits beside it.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
 }
 
 QString TempProgram::folder() const

@@ -6,11 +6,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A program folder in a temporary directory with helpers to write and read files there.
+// A program folder in a temporary directory with helpers to write and read files there. The
+// program's preferences (Preferences) are kept in its "config" folder, so no test reads or
+// changes the user's own; programs given one `preferencesFolder` share their preferences, as
+// two runs of the program do.
 class TempProgram
 {
 public:
-    TempProgram();
+    explicit TempProgram(const QString &preferencesFolder = {});
     QString folder() const; // ends in "/"
     QString path(const QString &name) const;
     void write(const QString &name, const QByteArray &bytes) const;

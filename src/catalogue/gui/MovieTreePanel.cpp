@@ -94,8 +94,7 @@ MovieTreePanel::MovieTreePanel(
     m_order->addItems({ QStringLiteral("File order"), QStringLiteral("Title A\u2013Z"),
         QStringLiteral("Support, then title") });
     m_order->setToolTip(QStringLiteral("Order of the movie list"));
-    const TreeOrder remembered = treeOrderFromName(
-        openPreferences()->value(QLatin1String(PreferenceKey::TreeOrder)).toString());
+    const TreeOrder remembered = treeOrderFromName(Preferences().treeOrder());
     for (int i = 0; i < int(std::size(Orders)); ++i) {
         if (Orders[i] == remembered)
             m_order->setCurrentIndex(i);
@@ -203,7 +202,7 @@ void MovieTreePanel::focusTitleSearch()
 void MovieTreePanel::orderChosen()
 {
     const TreeOrder order = Orders[std::max(0, m_order->currentIndex())];
-    openPreferences()->setValue(QLatin1String(PreferenceKey::TreeOrder), treeOrderName(order));
+    Preferences().setTreeOrder(treeOrderName(order));
     // The movie shown stays selected in its new place.
     const QModelIndex current = m_choice->current();
     const QString selected

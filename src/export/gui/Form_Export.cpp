@@ -6,9 +6,9 @@
 #include "engine/Paths.h"
 #include "export/ExportDestination.h"
 #include "export/ExportRun.h"
-#include "platform/gui/UserPreferences.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
+#include "shell/Preferences.h"
 #include "ui/Artwork.h"
 #include "ui/CommandControls.h"
 
@@ -29,7 +29,6 @@
 namespace {
 
 const QSize TitleSize(360, 56);
-const QString DestinationKey = QStringLiteral("Export/Destination");
 
 } // namespace
 
@@ -47,7 +46,7 @@ Form_Export::Form_Export(
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     // The destination of the last export is offered again; the overwrite question guards it.
-    m_destination->setText(userPreferences()->value(DestinationKey).toString());
+    m_destination->setText(Preferences().exportDestination());
     hideOnEscape(this);
     adjustSize();
     if (m_services.screen) {
@@ -268,7 +267,7 @@ void Form_Export::exportData(int kind)
         return;
     }
     setStatus(ExportDoneStatus(written->listed));
-    userPreferences()->setValue(DestinationKey, path);
+    Preferences().setExportDestination(path);
     emit exported(path);
     finish();
 }

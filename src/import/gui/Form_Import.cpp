@@ -127,6 +127,7 @@ void Form_Import::buildControls()
     m_mapping->setHorizontalHeaderLabels({ QStringLiteral("Column"), QStringLiteral("Field") });
     m_mapping->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_mapping->verticalHeader()->hide();
+    m_mapping->setTabKeyNavigation(false); // Tab leaves the tables; the arrows move in them
     m_mapping->setMinimumHeight(110);
     m_mapping->setMaximumHeight(170);
     root->addWidget(m_mapping);
@@ -142,6 +143,7 @@ void Form_Import::buildControls()
     m_preview->setHorizontalHeaderLabels(heads);
     m_preview->horizontalHeader()->setStretchLastSection(true);
     m_preview->verticalHeader()->hide();
+    m_preview->setTabKeyNavigation(false);
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_preview->setAlternatingRowColors(true);
     m_preview->setMinimumHeight(160);
@@ -169,6 +171,7 @@ void Form_Import::buildControls()
     m_report = new QPlainTextEdit(this);
     m_report->setObjectName(QStringLiteral("Text_ImportReport"));
     m_report->setReadOnly(true);
+    m_report->setTabChangesFocus(true);
     m_report->setPlaceholderText(QStringLiteral("The report of the import appears here."));
     m_report->setMaximumHeight(90);
     root->addWidget(m_report);
@@ -198,7 +201,8 @@ void Form_Import::buildControls()
     setTabOrder(m_mapping, m_preview);
     setTabOrder(m_preview, m_skip);
     setTabOrder(m_skip, m_replace);
-    setTabOrder(m_replace, m_import);
+    setTabOrder(m_replace, m_report);
+    setTabOrder(m_report, m_import);
     setTabOrder(m_import, m_close);
     showPreview();
 }
@@ -288,6 +292,8 @@ void Form_Import::fillMapping()
     if (!csv)
         return;
     m_mapping->setRowCount(int(m_layout.header.size()));
+    // Tab goes from the table through its column choices to the preview.
+    QWidget *previous = m_mapping;
     for (int row = 0; row < m_layout.header.size(); ++row) {
         auto *name = new QTableWidgetItem(m_layout.header[row]);
         name->setFlags(Qt::ItemIsEnabled);
@@ -303,7 +309,10 @@ void Form_Import::fillMapping()
                 reread();
         });
         m_mapping->setCellWidget(row, 1, field);
+        setTabOrder(previous, field);
+        previous = field;
     }
+    setTabOrder(previous, m_preview);
 }
 
 void Form_Import::showPreview()

@@ -32,6 +32,7 @@ Form_Cover::Form_Cover(QWidget *parent)
         box->setBorder(true);
         box->setCursor(pictureCursor());
         box->setToolTip(tr("Click to open the picture"));
+        box->setClickable(true);
         box->hide();
         connect(box, &PictureBox::clicked, this, [this, i] {
             if (!m_paths[size_t(i)].isEmpty())

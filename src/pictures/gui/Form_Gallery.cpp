@@ -25,6 +25,7 @@ PictureBox *makeButton(ScaledLayout *layout, QWidget *parent, const QString &nam
     button->setStretch(true);
     button->setCursor(pictureCursor());
     button->setToolTip(tip);
+    button->setClickable(true);
     layout->place(button, QRectF(twipsToPixels(place)));
     button->hide();
     return button;
@@ -79,6 +80,7 @@ Form_Gallery::Form_Gallery(QWidget *parent)
         slot->setObjectName(u"Image_Actor(" + QString::number(s) + u')');
         slot->setCursor(pictureCursor());
         slot->setToolTip(tr("Click to open the picture"));
+        slot->setClickable(true);
         m_layout->place(slot, QRectF(twipsToPixels(galleryCell(s))));
         slot->hide();
         connect(slot, &PictureBox::clicked, this, [this, s] { emit slotClicked(s); });

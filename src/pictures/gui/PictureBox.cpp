@@ -1,6 +1,7 @@
 #include "pictures/gui/PictureBox.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -35,6 +36,11 @@ void PictureBox::setBorder(bool border)
     update();
 }
 
+void PictureBox::setClickable(bool clickable)
+{
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
 QRect PictureBox::pictureRect() const
 {
     if (m_picture.isNull())
@@ -60,6 +66,28 @@ void PictureBox::paintEvent(QPaintEvent *)
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    // The box the keyboard is on is framed in the highlight colour.
+    if (hasFocus()) {
+        QPen pen(palette().color(QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void PictureBox::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool activates = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (focusPolicy() != Qt::NoFocus && activates
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            emit clicked();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)

@@ -5,7 +5,8 @@
 
 // A box that shows one picture, at its natural size from the top left corner or scaled to fit
 // the box, keeping its proportions and centred in it, with an optional thin border. A left
-// click inside it emits clicked().
+// click inside it emits clicked(); a box set clickable also takes the keyboard focus (Tab) and
+// emits clicked() on Space or Enter, as a button does.
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
     bool stretch() const { return m_stretch; }
     void setBorder(bool border);
     bool border() const { return m_border; }
+    void setClickable(bool clickable);
 
 signals:
     void clicked();
@@ -33,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QImage m_picture;
