@@ -206,35 +206,40 @@ public:
 
 QStringList SortRecords(const QStringList &entries)
 {
-    QStringList sorted = entries;
     // UTF-16 code units compare as the characters' codes do, except that the surrogates (of
     // the characters from U+10000 on) stand below U+E000 to U+FFFF. Texts that hold code
-    // units from U+D800 on are compared with those moved into code order: U+E000 to U+FFFF
-    // down to U+D800, the surrogates above them.
-    auto needsKey = [](const QString &entry) {
-        return std::any_of(entry.cbegin(), entry.cend(), [](QChar c) { return c >= u'\xd800'; });
+    // units from U+D800 on are compared unit by unit with those moved into code order: U+E000
+    // to U+FFFF down to U+D800, the surrogates above them; the others compare as they are.
+    struct Entry
+    {
+        const QString *text;
+        bool high; // holds a code unit from U+D800 on
     };
-    if (std::none_of(sorted.cbegin(), sorted.cend(), needsKey)) {
-        std::sort(sorted.begin(), sorted.end());
-        return sorted;
+    auto inCodeOrder = [](char16_t unit) {
+        return unit < 0xd800 ? unit : char16_t(unit >= 0xe000 ? unit - 0x800 : unit + 0x2000);
+    };
+    auto less = [&](const Entry &a, const Entry &b) {
+        if (!a.high && !b.high)
+            return *a.text < *b.text;
+        const auto [at, bt]
+            = std::mismatch(a.text->cbegin(), a.text->cend(), b.text->cbegin(), b.text->cend());
+        if (bt == b.text->cend())
+            return false; // b is a prefix of a, or equal
+        if (at == a.text->cend())
+            return true;
+        return inCodeOrder(at->unicode()) < inCodeOrder(bt->unicode());
+    };
+    std::vector<Entry> order;
+    order.reserve(size_t(entries.size()));
+    for (const QString &entry : entries) {
+        order.push_back({ &entry,
+            std::any_of(entry.cbegin(), entry.cend(), [](QChar c) { return c >= u'\xd800'; }) });
     }
-    std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(size_t(sorted.size()));
-    for (const QString &entry : std::as_const(sorted)) {
-        QString key = entry;
-        if (needsKey(entry)) {
-            for (QChar &c : key) {
-                const char16_t unit = c.unicode();
-                if (unit >= 0xd800)
-                    c = QChar(char16_t(unit >= 0xe000 ? unit - 0x800 : unit + 0x2000));
-            }
-        }
-        keyed.emplace_back(std::move(key), entry);
-    }
-    std::sort(
-        keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        sorted[qsizetype(i)] = std::move(keyed[i].second);
+    std::sort(order.begin(), order.end(), less);
+    QStringList sorted;
+    sorted.reserve(entries.size());
+    for (const Entry &e : order)
+        sorted.append(*e.text);
     return sorted;
 }
 

@@ -51,6 +51,12 @@ private slots:
         QTest::newRow("past U+FFFF after the rest")
             << QStringList({ u"DVD  \U0001F3AC"_s, u"DVD  \uFF01"_s, u"DVD  \u4e2d"_s })
             << QStringList({ u"DVD  \u4e2d"_s, u"DVD  \uFF01"_s, u"DVD  \U0001F3AC"_s });
+        QTest::newRow("texts with and without such characters")
+            << QStringList({ u"DVD  B"_s, u"DVD  A\U0001F3AC"_s, u"DVD  A"_s, u"DVD  A\uFF01"_s,
+                   u"DVD  A\u4e2d"_s, u"DVD  \U0001F3AC"_s, u"DVD  A\U0001F3AC"_s })
+            << QStringList(
+                   { u"DVD  A"_s, u"DVD  A\u4e2d"_s, u"DVD  A\uFF01"_s, u"DVD  A\U0001F3AC"_s,
+                       u"DVD  A\U0001F3AC"_s, u"DVD  B"_s, u"DVD  \U0001F3AC"_s });
         QTest::newRow("empty") << QStringList() << QStringList();
     }
     void sortRecords()
