@@ -89,6 +89,17 @@ void command(const QString &program, const QStringList &args,
         qFatal("baseline command failed: %s", qPrintable(program));
 }
 
+// A Tellico .tc file: the document zipped as "tellico.xml" (by Python's zipfile).
+void zipTellico(const QString &xml, const QString &zip)
+{
+    command(QStringLiteral("python3"),
+        { QStringLiteral("-c"),
+            QStringLiteral("import sys, zipfile\n"
+                           "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                           "    z.write(sys.argv[1], 'tellico.xml')"),
+            xml, zip });
+}
+
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -528,13 +539,7 @@ int run(const QString &dir, int runs, const QString &only)
         writeForeignFiles(lines, dir + QStringLiteral("/work"));
         const QString tellicoXml = dir + QStringLiteral("/work/tellico.xml");
         const QString tellicoZip = dir + QStringLiteral("/work/movies.tc");
-        command(QStringLiteral("python3"),
-            { QStringLiteral("-c"),
-                QStringLiteral(
-                    "import sys, zipfile\n"
-                    "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                    "    z.write(sys.argv[1], 'tellico.xml')"),
-                tellicoXml, tellicoZip });
+        zipTellico(tellicoXml, tellicoZip);
         const QString target = dir + QStringLiteral("/work/Imported.db");
         struct Case
         {
@@ -599,13 +604,7 @@ int run(const QString &dir, int runs, const QString &only)
             fewerCatalogue += line + QByteArrayView("\r\n");
         }
         writeBytes(small + QStringLiteral("/movies.csv"), fewerCsv);
-        command(QStringLiteral("python3"),
-            { QStringLiteral("-c"),
-                QStringLiteral(
-                    "import sys, zipfile\n"
-                    "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                    "    z.write(sys.argv[1], 'tellico.xml')"),
-                small + QStringLiteral("/tellico.xml"), small + QStringLiteral("/movies.tc") });
+        zipTellico(small + QStringLiteral("/tellico.xml"), small + QStringLiteral("/movies.tc"));
         const double growthMb = double(catalogue.size() - fewerCatalogue.size()) / (1024 * 1024);
         auto peakOf = [&](const QString &file, ImportFormat format) {
             QProcess p;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-QString trimSpaces(QStringView text)
+QStringView spacesTrimmed(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -13,7 +13,12 @@ QString trimSpaces(QStringView text)
         ++begin;
     while (end > begin && text[end - 1] == u' ')
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trimSpaces(QStringView text)
+{
+    return spacesTrimmed(text).toString();
 }
 
 QString CleanField(const QString &value)

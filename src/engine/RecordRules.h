@@ -8,6 +8,8 @@ inline constexpr QChar FieldSeparator = u'|';
 
 // Removes leading and trailing spaces (only spaces: tabs and other blanks are kept).
 QString trimSpaces(QStringView text);
+// The same, as a view into the text.
+QStringView spacesTrimmed(QStringView text);
 
 // Trims a value and replaces the characters that separate records, fields, cast items and
 // film entries, so the value can be stored in one field. Every line break becomes "<BR>".

@@ -10,15 +10,7 @@ namespace {
 
 QStringView trimmedBlank(QStringView text, bool asWritten)
 {
-    if (!asWritten)
-        return text.trimmed();
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.sliced(begin, end - begin);
+    return asWritten ? spacesTrimmed(text) : text.trimmed();
 }
 
 // The characters the cleaning of a field changes.
