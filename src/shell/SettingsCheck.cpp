@@ -26,28 +26,31 @@ PathState programState(const QString &typed)
     return info.isFile() && info.isExecutable() ? PathState::Found : PathState::WrongKind;
 }
 
-QString folderWarning(PathState state)
+namespace {
+
+// The warning for a path in `state`: none when it is fine or not set.
+QString warning(PathState state, const char *missing, const char *wrongKind)
 {
     switch (state) {
     case PathState::Missing:
-        return QStringLiteral("Folder not found");
+        return QString::fromLatin1(missing);
     case PathState::WrongKind:
-        return QStringLiteral("Not a folder");
+        return QString::fromLatin1(wrongKind);
     default:
         return {};
     }
 }
 
+} // namespace
+
+QString folderWarning(PathState state)
+{
+    return warning(state, "Folder not found", "Not a folder");
+}
+
 QString programWarning(PathState state)
 {
-    switch (state) {
-    case PathState::Missing:
-        return QStringLiteral("Program not found");
-    case PathState::WrongKind:
-        return QStringLiteral("Not a program");
-    default:
-        return {};
-    }
+    return warning(state, "Program not found", "Not a program");
 }
 
 } // namespace SettingsCheck
