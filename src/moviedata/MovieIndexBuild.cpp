@@ -601,6 +601,11 @@ Result<IndexBuildReport> BuildMovieIndex(
         }
         if (status)
             status = db.exec(MovieIndexSchema);
+        if (status) {
+            const QByteArray version
+                = "PRAGMA user_version = " + QByteArray::number(MovieIndexVersion);
+            status = db.exec(version.constData());
+        }
         if (status)
             status = db.exec("BEGIN");
         if (status)

@@ -16,8 +16,7 @@ inline constexpr auto MovieIndexPragmas = "PRAGMA page_size = 4096;"
                                           "PRAGMA temp_store = FILE;";
 
 inline constexpr auto MovieIndexSchema
-    = "PRAGMA user_version = 2;"
-      "CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);"
+    = "CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);"
       "CREATE TABLE titles(id INTEGER PRIMARY KEY, type TEXT, title TEXT, original TEXT,"
       " year INTEGER, minutes INTEGER, genres TEXT, rating TEXT, votes INTEGER);"
       "CREATE TABLE directors(id INTEGER PRIMARY KEY, people TEXT);"
