@@ -563,28 +563,34 @@ int run(const QString &dir, int runs, const QString &only)
         const QString xmlParse
             = QStringLiteral("import sys, xml.etree.ElementTree as ET\n"
                              "for event, element in ET.iterparse(sys.argv[1]): element.clear()");
+        // Each import is a process of its own, as a user's one-off import is, and is timed
+        // from outside like the Python process beside it: start-up, reading, storing and the
+        // first touch of every page the records take are all in the time.
+        auto importProcess = [&](const QString &file, ImportFormat format) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("import"), file, importFormatName(format), target });
+            p.waitForFinished(-1);
+            const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || parts.size() != 3)
+                qFatal("import run failed: %s", p.readAllStandardError().constData());
+            return parts;
+        };
         for (const Case &c : cases) {
             qsizetype stored = 0;
-            const double import = timeIt(runs, [&] {
-                writeBytes(target, QByteArray());
-                const auto data = ReadCollection(c.file, c.format);
-                if (!data)
-                    qFatal("%s", qPrintable(data.error()));
-                const auto report
-                    = StoreImport(engine, target, data.value(), DuplicateChoice::Skip);
-                if (!report)
-                    qFatal("%s", qPrintable(report.error()));
-                stored = report->imported;
-            });
+            const PairedTimes paired = timePaired(
+                runs,
+                [&] { stored = importProcess(c.file, c.format)[2].toLongLong(); },
+                [&] {
+                    command(QStringLiteral("python3"),
+                        { QStringLiteral("-c"),
+                            c.format == ImportFormat::Csv ? csvParse : xmlParse, c.parsed });
+                });
             if (stored < records * 9 / 10)
                 qFatal("import of %s stored %lld of %lld", c.name, qlonglong(stored),
                     qlonglong(records));
-            const double python = timeIt(runs, [&] {
-                command(QStringLiteral("python3"),
-                    { QStringLiteral("-c"), c.format == ImportFormat::Csv ? csvParse : xmlParse,
-                        c.parsed });
-            });
-            report({ QStringLiteral("Import, ") + QLatin1StringView(c.name), import, python, 1 });
+            report({ QStringLiteral("Import, ") + QLatin1StringView(c.name), paired.a, paired.b,
+                1, QStringLiteral("ms"), paired.ratio });
         }
 
         // Memory: the peak of an import in a process of its own, of all the movies against a
@@ -607,14 +613,7 @@ int run(const QString &dir, int runs, const QString &only)
         zipTellico(small + QStringLiteral("/tellico.xml"), small + QStringLiteral("/movies.tc"));
         const double growthMb = double(catalogue.size() - fewerCatalogue.size()) / (1024 * 1024);
         auto peakOf = [&](const QString &file, ImportFormat format) {
-            QProcess p;
-            p.start(QCoreApplication::applicationFilePath(),
-                { QStringLiteral("import"), file, importFormatName(format), target });
-            p.waitForFinished(-1);
-            const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-            if (parts.size() != 3)
-                qFatal("import run failed: %s", p.readAllStandardError().constData());
-            return parts[1].toDouble() / 1024;
+            return importProcess(file, format)[1].toDouble() / 1024;
         };
         for (const Case &c : cases) {
             const QString fewerFile = small + u'/' + QFileInfo(c.file).fileName();

@@ -13,9 +13,11 @@ inline void checkImported(const Result<ImportData> &data)
         return;
     }
     for (const ImportedMovie &movie : data.value().movies) {
-        Fuzz::check(movie.record.count(u'|') == 25, "a record without 26 fields", movie.record);
-        Fuzz::check(!movie.record.contains(u'\n') && !movie.record.contains(u'\r'),
-            "a record split over lines", movie.record);
-        Fuzz::check(!movie.place.isEmpty(), "a movie without its place", movie.record);
+        const QString record = movie.text();
+        Fuzz::check(record.count(u'|') == 25, "a record without 26 fields", record);
+        Fuzz::check(!record.contains(u'\n') && !record.contains(u'\r'),
+            "a record split over lines", record);
+        Fuzz::check(record.toUtf8() == movie.record, "a record that is not UTF-8", record);
+        Fuzz::check(movie.line > 0, "a movie without its place", record);
     }
 }

@@ -8,6 +8,10 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -303,38 +307,65 @@ Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpe
 namespace {
 
 // The key fields of a record line joined by "|", or nothing when the line has too few fields.
-std::optional<QByteArray> keyOf(QByteArrayView line, const std::vector<int> &fields, int maxField,
-    std::vector<qsizetype> &starts, std::vector<qsizetype> &ends)
+// When the fields follow one another (a movie's support and title) the key is the slice of the
+// line that holds them; otherwise it is made in `scratch`.
+class RecordKey
 {
-    if (!fieldBounds(line, maxField, starts.data(), ends.data()))
-        return std::nullopt;
-    QByteArray key;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            key += '|';
-        const size_t f = size_t(fields[i]);
-        key += line.sliced(starts[f], ends[f] - starts[f]);
+public:
+    explicit RecordKey(std::vector<int> fields)
+        : m_fields(std::move(fields))
+    {
+        m_maxField = *std::max_element(m_fields.cbegin(), m_fields.cend());
+        m_starts.resize(size_t(m_maxField) + 1);
+        m_ends.resize(size_t(m_maxField) + 1);
+        for (size_t i = 1; i < m_fields.size(); ++i)
+            m_adjacent = m_adjacent && m_fields[i] == m_fields[i - 1] + 1;
     }
-    return key;
-}
+
+    std::optional<QByteArrayView> of(QByteArrayView line, QByteArray &scratch)
+    {
+        if (!fieldBounds(line, m_maxField, m_starts.data(), m_ends.data()))
+            return std::nullopt;
+        if (m_adjacent) {
+            const qsizetype start = m_starts[size_t(m_fields.front())];
+            return line.sliced(start, m_ends[size_t(m_fields.back())] - start);
+        }
+        scratch.resize(0);
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            if (i > 0)
+                scratch += '|';
+            const size_t f = size_t(m_fields[i]);
+            scratch += line.sliced(m_starts[f], m_ends[f] - m_starts[f]);
+        }
+        return QByteArrayView(scratch);
+    }
+
+    bool isSlice() const { return m_adjacent; }
+
+private:
+    std::vector<int> m_fields;
+    int m_maxField = 0;
+    bool m_adjacent = true;
+    std::vector<qsizetype> m_starts;
+    std::vector<qsizetype> m_ends;
+};
 
 } // namespace
 
 Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataDBFile,
-    const QStringList &records, const QString &myKey, bool replaceExisting, bool write,
+    const QList<QByteArray> &records, const QString &myKey, bool replaceExisting, bool write,
     const std::function<void(double)> &progress, Conversion conversion)
 {
     m_lastFoundFields = QStringList { QString() };
     std::vector<int> fields;
-    int maxField = 0;
     for (const QStringView entry : QStringView(myKey).split(u',')) {
         bool ok = false;
         const int k = entry.toInt(&ok);
         if (!ok || k < 0 || k > 1000)
             return Status::failure(QStringLiteral("Bad record key ") + myKey);
         fields.push_back(k);
-        maxField = std::max(maxField, k);
     }
+    RecordKey keyOf(std::move(fields));
 
     setBusy(true);
     if (write)
@@ -345,44 +376,90 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
         return result;
     };
 
-    // Each record as one line, in the catalogue's encoding once that is known, and its key.
-    std::vector<qsizetype> starts(size_t(maxField) + 1), ends(size_t(maxField) + 1);
-    QStringList lines;
-    lines.reserve(records.size());
-    for (QString record : records) {
-        record.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))
-            .replace(u'\r', QStringLiteral("<BR>"))
-            .replace(u'\n', QStringLiteral("<BR>"));
-        lines.append(record);
+    // Each record as one line: a line break inside a record would split it.
+    QList<QByteArray> lines = records;
+    for (QByteArray &line : lines) {
+        if (line.contains('\r') || line.contains('\n'))
+            line.replace("\r\n", "<BR>").replace('\r', "<BR>").replace('\n', "<BR>");
     }
-    QList<QByteArray> bytes;
+    // The records are encoded for the catalogue as they are written, one at a time: an ASCII
+    // record, or any record for a UTF-8 catalogue, is written as it is; others are encoded into
+    // a buffer used again for each. Only the keys of the encoded records are kept.
+    bool utf8Catalogue = false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text;
+    QByteArray encoded;
+    // Sets `out` to the record in the catalogue's encoding (valid until the next call); false
+    // when the catalogue's code page cannot hold it.
+    auto inCatalogue = [&](QByteArrayView record, QByteArrayView &out) {
+        if (utf8Catalogue || TextEncoding::isAscii(record)) {
+            out = record;
+            return true;
+        }
+        text.resize(record.size());
+        text.resize(decoder.appendToBuffer(text.data(), record) - text.constData());
+        const bool exact = CodePage::fromUnicodeExact(text, encoded);
+        out = encoded;
+        return exact;
+    };
+    auto encodedLine = [&](qsizetype i) {
+        QByteArrayView out;
+        inCatalogue(lines[i], out);
+        return out;
+    };
+
     QList<BatchOutcome> outcomes(records.size(), BatchOutcome::Appended);
-    QHash<QByteArray, qsizetype> byKey;
-    // Encodes the records for a catalogue in `encoding`. Converting means the catalogue
-    // cannot hold them: they, and the lines read, are then compared and stored as UTF-8.
+    QHash<QByteArrayView, qsizetype> byKey;
+    QByteArray madeKeys; // the keys that are not slices of their records, one after another
+    QByteArray scratch;
+    // Checks that a catalogue in `encoding` can hold the records and finds their keys.
+    // Converting means it cannot: the records, and the lines read, are then compared and
+    // stored as UTF-8.
     bool converting = false;
     auto prepare = [&](Encoding encoding, bool mayRefuse) -> Status {
-        bytes.reserve(records.size());
-        byKey.reserve(records.size());
-        for (const QString &line : lines) {
-            QByteArray encoded;
-            if (!converting && !TextEncoding::encode(line, encoding, encoded)) {
-                if (mayRefuse && conversion == Conversion::Refuse)
-                    return Status::unstorable(unstorableCharacters(lines.join(QString())));
-                converting = true;
-                for (QByteArray &earlier : bytes)
-                    earlier = toUtf8Line(earlier);
+        utf8Catalogue = encoding == Encoding::Utf8;
+        QByteArrayView unused;
+        for (qsizetype i = 0; !utf8Catalogue && i < lines.size(); ++i) {
+            if (inCatalogue(lines[i], unused))
+                continue;
+            if (mayRefuse && conversion == Conversion::Refuse) {
+                return Status::unstorable(
+                    unstorableCharacters(QString::fromUtf8(lines.join(QByteArray()))));
             }
-            bytes.append(converting ? line.toUtf8() : encoded);
+            converting = true;
+            utf8Catalogue = true;
         }
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const auto key = keyOf(bytes[i], fields, maxField, starts, ends);
+        // A key is a slice of its record when the record is its own encoding; the others are
+        // encoded into `madeKeys`, and their views taken once it stops growing.
+        struct Made
+        {
+            qsizetype at = -1;
+            qsizetype size = 0;
+        };
+        std::vector<QByteArrayView> keys(size_t(lines.size()));
+        std::vector<Made> made(size_t(lines.size()));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const auto key = keyOf.of(lines[i], scratch);
             if (!key)
                 return Status::failure(QStringLiteral("A record has too few fields."));
-            if (byKey.contains(*key))
+            if (keyOf.isSlice() && (utf8Catalogue || TextEncoding::isAscii(*key))) {
+                keys[size_t(i)] = *key;
+                continue;
+            }
+            QByteArrayView inFile;
+            inCatalogue(*key, inFile);
+            made[size_t(i)] = { madeKeys.size(), inFile.size() };
+            madeKeys += inFile;
+        }
+        byKey.reserve(lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Made &m = made[size_t(i)];
+            const QByteArrayView key
+                = m.at >= 0 ? QByteArrayView(madeKeys).sliced(m.at, m.size) : keys[size_t(i)];
+            if (byKey.contains(key))
                 outcomes[i] = BatchOutcome::RepeatedInBatch;
             else
-                byKey.insert(*key, i);
+                byKey.insert(key, i);
         }
         return Status::success();
     };
@@ -403,7 +480,7 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
         }
         if (byKey.isEmpty())
             return -1;
-        const auto key = keyOf(line, fields, maxField, starts, ends);
+        const auto key = keyOf.of(line, scratch);
         if (!key)
             return -1;
         const auto hit = byKey.constFind(*key);
@@ -451,14 +528,14 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
     QByteArrayView line;
     while (reader.next(line)) {
         const qsizetype index = scan(line);
-        out.write(index >= 0 && replaceExisting ? QByteArrayView(bytes[index]) : line);
+        out.write(index >= 0 && replaceExisting ? encodedLine(index) : line);
         out.write("\r\n");
     }
     if (!reader.error().isEmpty())
         out.fail(reader.error());
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (outcomes[i] == BatchOutcome::Appended) {
-            out.write(bytes[i]);
+            out.write(encodedLine(i));
             out.write("\r\n");
         }
         reportAppends(i);

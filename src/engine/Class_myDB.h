@@ -98,8 +98,10 @@ public:
     // appended in order; a record whose key an earlier one of the batch has is left out. With
     // `write` false the catalogue is only read and the outcomes say what would happen.
     // `progress` gets the share done, from 0 to 1. Records a Windows-1252 catalogue cannot
-    // hold are refused or converted for as Add does (a dry run never refuses them).
-    Result<QList<BatchOutcome>> AddMany(const QString &dataDBFile, const QStringList &records,
+    // hold are refused or converted for as Add does (a dry run never refuses them). The
+    // records are UTF-8; in a catalogue of that encoding (or when they are ASCII) they are
+    // stored without a copy.
+    Result<QList<BatchOutcome>> AddMany(const QString &dataDBFile, const QList<QByteArray> &records,
         const QString &myKey, bool replaceExisting, bool write = true,
         const std::function<void(double)> &progress = {},
         Conversion conversion = Conversion::Refuse);

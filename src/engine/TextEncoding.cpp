@@ -1,5 +1,7 @@
 #include "engine/TextEncoding.h"
 
+#include <cstring>
+
 #include "engine/CodePage.h"
 
 
@@ -36,6 +38,24 @@ QByteArray encode(QStringView text, Encoding encoding)
     QByteArray out;
     encode(text, encoding, out);
     return out;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    // Eight bytes at a time: the high bit of any of them marks a byte from 0x80 on.
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p < end; ++p) {
+        if (uchar(*p) >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 bool isValidUtf8(QByteArrayView bytes)

@@ -36,7 +36,7 @@ Result<ImportData> ReadAntMovieCatalog(QIODevice &device, const QString &name)
         if (xml.name() != u"Movie")
             continue; // <Catalog>, <Contents>; properties are skipped below
         m.reset();
-        const QString where = place(xml);
+        const qsizetype where = xml.lineNumber();
         // The attributes stay with the reader until it moves on: their values are read in place.
         const QXmlStreamAttributes attributes = xml.attributes();
         QStringView original;

@@ -1,12 +1,12 @@
 #include "import/CsvReader.h"
 
 #include "engine/CodePage.h"
+#include "engine/TextEncoding.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -249,23 +249,6 @@ private:
     QString m_error;
 };
 
-bool isAscii(QByteArrayView bytes)
-{
-    const char *p = bytes.data();
-    const char *const end = p + bytes.size();
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; p < end; ++p) {
-        if (uchar(*p) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // The text of a row's fields, decoded one after another into a buffer used again for each row.
 class RowText
 {
@@ -279,7 +262,7 @@ public:
     {
         m_text.resize(0);
         m_ends.resize(size_t(row.size()));
-        if (isAscii(row.bytes)) {
+        if (TextEncoding::isAscii(row.bytes)) {
             // ASCII is the same in both encodings: the offsets are those of the bytes.
             m_text.append(QLatin1StringView(row.bytes));
             std::copy(row.ends.begin(), row.ends.end(), m_ends.begin());
@@ -287,7 +270,7 @@ public:
         }
         for (qsizetype i = 0; i < row.size(); ++i) {
             const QByteArrayView bytes = row.field(i);
-            if (isAscii(bytes)) {
+            if (TextEncoding::isAscii(bytes)) {
                 m_text.append(QLatin1StringView(bytes));
             } else if (m_utf8) {
                 // Decoded in place: one UTF-16 unit at most for each byte.
@@ -315,14 +298,6 @@ private:
     QString m_text;
     std::vector<qsizetype> m_ends;
 };
-
-// "line 12", made in one allocation.
-QString linePlace(qsizetype line)
-{
-    char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "line %lld", qlonglong(line));
-    return QString::fromLatin1(digits, n);
-}
 
 // Whether bytes given block by block are valid UTF-8; a sequence cut at the end of a block is
 // completed from the next.
@@ -497,7 +472,7 @@ Result<ImportData> readCsv(
                 m.add(field, value);
             }
         }
-        data.movies.append(ImportedMovie { m.record(), linePlace(line) });
+        data.movies.append(ImportedMovie { m.record(), line });
         return true;
     });
 

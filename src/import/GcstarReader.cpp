@@ -68,6 +68,7 @@ Result<ImportData> ReadGcstar(QIODevice &device, const QString &name)
     ImportData data;
     QString refusal;
     bool sawRoot = false;
+    MovieBuilder movie;
     while (next(xml, refusal)) {
         if (!xml.isStartElement())
             continue;
@@ -84,8 +85,8 @@ Result<ImportData> ReadGcstar(QIODevice &device, const QString &name)
             xml.skipCurrentElement(); // <information> and the like
             continue;
         }
-        MovieBuilder movie;
-        const QString where = place(xml);
+        movie.reset();
+        const qsizetype where = xml.lineNumber();
         for (const QXmlStreamAttribute &a : xml.attributes())
             takeValue(movie, data, a.name().toString(), { QStringList { a.value().toString() } });
         while (next(xml, refusal)) {

@@ -77,17 +77,29 @@ namespace {
 
 // Field `index` of a record line (empty when the line has fewer fields), found without
 // splitting the line.
-QStringView recordField(QStringView record, int index)
+QByteArrayView recordField(QByteArrayView record, int index)
 {
     qsizetype start = 0;
     for (int i = 0; i < index; ++i) {
-        const qsizetype bar = record.indexOf(FieldSeparator, start);
+        const qsizetype bar = record.indexOf(FieldSeparator.toLatin1(), start);
         if (bar < 0)
             return {};
         start = bar + 1;
     }
-    const qsizetype end = record.indexOf(FieldSeparator, start);
+    const qsizetype end = record.indexOf(FieldSeparator.toLatin1(), start);
     return record.sliced(start, (end < 0 ? record.size() : end) - start);
+}
+
+QString titleOf(const ImportedMovie &movie)
+{
+    return QString::fromUtf8(recordField(movie.record, MovieField::Movie));
+}
+
+// What decides whether two movies are the same: their support and title as a search sees them.
+QString sameMovieKey(const ImportedMovie &movie)
+{
+    return movieSearchText(
+        QString::fromUtf8(recordField(movie.record, MovieField::Support)), titleOf(movie));
 }
 
 } // namespace
@@ -98,16 +110,16 @@ Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
 {
     ImportReport report;
     report.dropped = data.dropped;
-    QStringList records;
+    QList<QByteArray> records;
     QList<qsizetype> movieOf; // index into data.movies of each record handed to the engine
     records.reserve(data.movies.size());
+    movieOf.reserve(data.movies.size());
     for (qsizetype i = 0; i < data.movies.size(); ++i) {
         const ImportedMovie &movie = data.movies[i];
-        const QStringView support = recordField(movie.record, MovieField::Support);
-        const QStringView title = recordField(movie.record, MovieField::Movie);
-        if (title.isEmpty() || support.isEmpty()) {
-            report.skipped.append({ movie.place, title.toString(),
-                title.isEmpty() ? QStringLiteral("no title") : QStringLiteral("no support") });
+        const bool noTitle = recordField(movie.record, MovieField::Movie).isEmpty();
+        if (noTitle || recordField(movie.record, MovieField::Support).isEmpty()) {
+            report.skipped.append({ movie.place(), titleOf(movie),
+                noTitle ? QStringLiteral("no title") : QStringLiteral("no support") });
             continue;
         }
         records.append(movie.record);
@@ -120,17 +132,14 @@ Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
     // Where the first movie of each support and title stands, for the report of a repeat.
     QHash<QString, QString> firstPlace;
     if (outcomes->contains(Class_myDB::BatchOutcome::RepeatedInBatch)) {
-        for (qsizetype r = 0; r < records.size(); ++r) {
-            const QString key
-                = movieSearchText(recordField(records[r], MovieField::Support).toString(),
-                    recordField(records[r], MovieField::Movie).toString());
+        for (const qsizetype i : std::as_const(movieOf)) {
+            const QString key = sameMovieKey(data.movies[i]);
             if (!firstPlace.contains(key))
-                firstPlace.insert(key, data.movies[movieOf[r]].place);
+                firstPlace.insert(key, data.movies[i].place());
         }
     }
     for (qsizetype r = 0; r < records.size(); ++r) {
         const ImportedMovie &movie = data.movies[movieOf[r]];
-        const auto title = [&] { return recordField(movie.record, MovieField::Movie).toString(); };
         switch (outcomes.value()[r]) {
         case Class_myDB::BatchOutcome::Appended:
             ++report.imported;
@@ -140,16 +149,13 @@ Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
             break;
         case Class_myDB::BatchOutcome::KeptExisting:
             report.skipped.append(
-                { movie.place, title(), QStringLiteral("already in the catalogue") });
+                { movie.place(), titleOf(movie), QStringLiteral("already in the catalogue") });
             break;
-        case Class_myDB::BatchOutcome::RepeatedInBatch: {
-            const QString key = movieSearchText(
-                recordField(movie.record, MovieField::Support).toString(), title());
-            report.skipped.append({ movie.place, title(),
+        case Class_myDB::BatchOutcome::RepeatedInBatch:
+            report.skipped.append({ movie.place(), titleOf(movie),
                 QStringLiteral("the same support and title as the movie at ")
-                    + firstPlace.value(key) });
+                    + firstPlace.value(sameMovieKey(movie)) });
             break;
-        }
         }
     }
     return report;

@@ -232,13 +232,10 @@ void MovieBuilder::addStoredCast(QStringView field)
     }
 }
 
-QString MovieBuilder::record() const
+QByteArray MovieBuilder::record()
 {
-    qsizetype size = MovieField::Count - 1 + m_cast.size();
-    for (const QString &f : m_fields)
-        size += f.size();
-    QString line;
-    line.reserve(size + 8);
+    QString &line = m_line;
+    line.resize(0);
     for (int i = 0; i < MovieField::Count; ++i) {
         if (i > 0)
             line += FieldSeparator;
@@ -257,10 +254,11 @@ QString MovieBuilder::record() const
         else
             AppendCleanField(line, value, !asWritten);
     }
-    // The line is held until the import is stored: no room is kept beyond its text.
-    if (line.capacity() > line.size() + 64)
-        line.squeeze();
-    return line;
+    // The line is held until the import is stored: it takes exactly its bytes, encoded into a
+    // buffer kept for the next line and copied out once.
+    m_bytes.resize(line.size() * 3);
+    char *const end = m_encoder.appendToBuffer(m_bytes.data(), line);
+    return QByteArray(m_bytes.constData(), end - m_bytes.constData());
 }
 
 QString SupportForMedium(QStringView medium)

@@ -2,16 +2,24 @@
 
 #include "catalogue/MovieRecord.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 
-// One movie read from another program's file, before it is stored.
+// One movie read from another program's file, before it is stored. The record is held in
+// UTF-8, its size in bytes, until the store encodes it for the catalogue: a whole collection
+// stays in memory between reading and storing.
 struct ImportedMovie
 {
-    QString record; // the catalogue line: every value cleaned, the cast items joined
-    QString place; // where it stands in the file ("line 12", "entry 3"), for the report
+    QByteArray record; // the catalogue line in UTF-8: every value cleaned, the cast items joined
+    qsizetype line = 0; // the line of the file where the movie starts, for the report
+
+    QString text() const { return QString::fromUtf8(record); }
+    // "line 12".
+    QString place() const { return QStringLiteral("line ") + QString::number(line); }
 };
 
 // What a reader made of a whole file.
@@ -48,13 +56,18 @@ public:
     // Adds the items of a stored cast field (items split at "\", as this program writes them).
     void addStoredCast(QStringView field);
 
-    // The record line; the support is mapped, the length made minutes, the year four digits.
-    QString record() const;
+    // The record line in UTF-8; the support is mapped, the length made minutes, the year
+    // four digits.
+    QByteArray record();
 
 private:
     MovieFields m_fields;
     std::array<bool, MovieField::Count> m_asWritten {};
     QString m_cast; // the cleaned cast items joined by "\"
+    // The record being made and its UTF-8 bytes, kept for the next one.
+    QString m_line;
+    QByteArray m_bytes;
+    QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
 };
 
 // Appends `value` to `out` cleaned for a field: spaces trimmed, "\", "[", "]", "|" and "^"

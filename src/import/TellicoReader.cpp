@@ -25,8 +25,8 @@ const QString VideoCollection = QStringLiteral("3");
 // entry, then fill its last two fields.
 struct Entry
 {
-    QString record;
-    QString place;
+    QByteArray record;
+    qsizetype line = 0;
     QString borrower;
     QString loanDate;
     bool lent = false;
@@ -227,7 +227,7 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
             }
         } else if (inCollection && element == u"entry") {
             Entry entry;
-            entry.place = place(xml);
+            entry.line = xml.lineNumber();
             QString id = xml.attributes().value(QStringLiteral("id")).toString();
             movie.reset();
             readEntry(xml, movie, data);
@@ -251,14 +251,15 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
         Entry &entry = entries[id];
         if (entry.lent) {
             // The record ends with its two empty loan fields ("||"): they take the loan.
-            QString &record = entry.record;
-            record.chop(2);
-            record += FieldSeparator;
-            AppendCleanField(record, QStringView(entry.borrower).trimmed());
-            record += FieldSeparator;
-            AppendCleanField(record, QStringView(entry.loanDate).trimmed());
+            QString loan;
+            loan += FieldSeparator;
+            AppendCleanField(loan, QStringView(entry.borrower).trimmed());
+            loan += FieldSeparator;
+            AppendCleanField(loan, QStringView(entry.loanDate).trimmed());
+            entry.record.chop(2);
+            entry.record += loan.toUtf8();
         }
-        data.movies.append(ImportedMovie { std::move(entry.record), entry.place });
+        data.movies.append(ImportedMovie { std::move(entry.record), entry.line });
     }
     return data;
 }

@@ -1,7 +1,5 @@
 #include "import/XmlImport.h"
 
-#include <cstdio>
-
 namespace XmlImport {
 
 QList<QStringList> readValues(QXmlStreamReader &xml)
@@ -76,13 +74,6 @@ QString errorText(const QString &file, const QXmlStreamReader &xml, const QStrin
     return file + QStringLiteral(": line ") + QString::number(xml.lineNumber())
         + QStringLiteral(", column ") + QString::number(xml.columnNumber()) + QStringLiteral(": ")
         + reason;
-}
-
-QString place(const QXmlStreamReader &xml)
-{
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "line %lld", xml.lineNumber());
-    return QString::fromLatin1(text, n);
 }
 
 void drop(ImportData &data, const QString &name, QStringView value)

@@ -32,8 +32,6 @@ bool next(QXmlStreamReader &xml, QString &refusal);
 // "FILE: line L, column C: reason" for the reader's error or `refusal`.
 QString errorText(const QString &file, const QXmlStreamReader &xml, const QString &refusal);
 
-// The place of the element the reader stands on: "line L".
-QString place(const QXmlStreamReader &xml);
 
 // Counts a value the program has no field for.
 void drop(ImportData &data, const QString &name, QStringView value);

@@ -13,7 +13,7 @@ QStringList records(const ImportData &data)
 {
     QStringList lines;
     for (const ImportedMovie &m : data.movies)
-        lines.append(m.record);
+        lines.append(m.text());
     return lines;
 }
 

@@ -337,7 +337,7 @@ void Form_Import::showPreview()
     const int rows = int(std::min<qsizetype>(count, PreviewRows));
     m_preview->setRowCount(rows);
     for (int r = 0; r < rows; ++r) {
-        const QStringList fields = m_data->movies[r].record.split(FieldSeparator);
+        const QStringList fields = m_data->movies[r].text().split(FieldSeparator);
         for (int c = 0; c < int(std::size(PreviewFields)); ++c) {
             QString text = fieldAt(fields, PreviewFields[c]);
             if (PreviewFields[c] == MovieField::Cast)
