@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
@@ -386,8 +385,6 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
     // record, or any record for a UTF-8 catalogue, is written as it is; others are encoded into
     // a buffer used again for each. Only the keys of the encoded records are kept.
     bool utf8Catalogue = false;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text;
     QByteArray encoded;
     // Sets `out` to the record in the catalogue's encoding (valid until the next call); false
     // when the catalogue's code page cannot hold it.
@@ -396,9 +393,7 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
             out = record;
             return true;
         }
-        text.resize(record.size());
-        text.resize(decoder.appendToBuffer(text.data(), record) - text.constData());
-        const bool exact = CodePage::fromUnicodeExact(text, encoded);
+        const bool exact = CodePage::fromUtf8Exact(record, &encoded);
         out = encoded;
         return exact;
     };
@@ -418,9 +413,8 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
     bool converting = false;
     auto prepare = [&](Encoding encoding, bool mayRefuse) -> Status {
         utf8Catalogue = encoding == Encoding::Utf8;
-        QByteArrayView unused;
         for (qsizetype i = 0; !utf8Catalogue && i < lines.size(); ++i) {
-            if (inCatalogue(lines[i], unused))
+            if (CodePage::fromUtf8Exact(lines[i], nullptr))
                 continue;
             if (mayRefuse && conversion == Conversion::Refuse) {
                 return Status::unstorable(

@@ -1,6 +1,9 @@
 #include "engine/CodePage.h"
 
+#include <QStringDecoder>
+
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -54,6 +57,48 @@ bool fromUnicodeExact(QStringView text, QByteArray &out)
         }
         *dst++ = char(b);
     }
+    return exact;
+}
+
+bool fromUtf8Exact(QByteArrayView utf8, QByteArray *out)
+{
+    // Runs of ASCII are the same bytes in both; each other character is decoded on its own.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    if (out)
+        out->resize(utf8.size()); // never more bytes than the UTF-8 text has
+    char *dst = out ? out->data() : nullptr;
+    bool exact = true;
+    const char *p = utf8.data();
+    const char *const end = p + utf8.size();
+    while (p < end) {
+        const char *run = p;
+        while (p < end && uchar(*p) < 0x80)
+            ++p;
+        if (dst) {
+            std::memcpy(dst, run, size_t(p - run));
+            dst += p - run;
+        }
+        if (p == end)
+            break;
+        const uchar lead = uchar(*p);
+        const qsizetype length
+            = std::min<qsizetype>(lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1, end - p);
+        QChar decoded[4];
+        const QChar *decodedEnd = decoder.appendToBuffer(decoded, QByteArrayView(p, length));
+        p += length;
+        // A character past U+FFFF (two units) or a broken sequence has no byte.
+        int b = decodedEnd - decoded == 1 ? byteFor(decoded[0].unicode()) : -1;
+        if (b < 0) {
+            b = '?';
+            exact = false;
+        }
+        if (dst)
+            *dst++ = char(b);
+        else if (!exact)
+            return false;
+    }
+    if (out)
+        out->resize(dst - out->constData());
     return exact;
 }
 

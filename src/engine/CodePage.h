@@ -18,6 +18,10 @@ QByteArray fromUnicode(QStringView text);
 // As fromUnicode, but reports whether every character could be held exactly.
 bool fromUnicodeExact(QStringView text, QByteArray &out);
 
+// As fromUnicodeExact for UTF-8 text, without decoding all of it; with no `out` it only tells
+// whether every character has a byte.
+bool fromUtf8Exact(QByteArrayView utf8, QByteArray *out);
+
 // The byte for one character, or -1 when the code page has none.
 int byteFor(char16_t ch);
 

@@ -94,6 +94,30 @@ private slots:
         QCOMPARE(text.at(0x81), QChar(0x81));
         QCOMPARE(CodePage::fromUnicode(text), all);
         QCOMPARE(CodePage::fromUnicode(QStringLiteral("a\u4e00b")), QByteArray("a?b"));
+
+        // From UTF-8 straight to the code page: every character it has, and "?" for the rest.
+        QByteArray bytes;
+        QVERIFY(CodePage::fromUtf8Exact(text.toUtf8(), &bytes));
+        QCOMPARE(bytes, all);
+        const struct
+        {
+            QByteArray utf8;
+            QByteArray expected;
+            bool exact;
+        } cases[] = {
+            { "plain ASCII", "plain ASCII", true },
+            { QStringLiteral("Caf\u00e9 \u2013 \u201cok\u201d \u20ac").toUtf8(),
+                "Caf\xE9 \x96 \x93ok\x94 \x80", true },
+            { QStringLiteral("a\u4e00b").toUtf8(), "a?b", false },
+            { QStringLiteral("x\U0001F600y").toUtf8(), "x?y", false },
+            { "cut \xC3", "cut ?", false },
+            { "", "", true },
+        };
+        for (const auto &c : cases) {
+            QCOMPARE(CodePage::fromUtf8Exact(c.utf8, &bytes), c.exact);
+            QCOMPARE(bytes, c.expected);
+            QCOMPARE(CodePage::fromUtf8Exact(c.utf8, nullptr), c.exact);
+        }
     }
 
     void siblingNames_data()

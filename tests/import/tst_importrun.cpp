@@ -81,6 +81,18 @@ private slots:
             << QStringList { u"Skipped line 3: (no title): no title"_s,
                    u"Skipped line 4: C: no support"_s,
                    u"Skipped line 5: A: the same support and title as the movie at line 2"_s };
+        // Keys and records with accents are compared and written in the catalogue's code page.
+        QTest::newRow("accents in a Windows-1252 catalogue")
+            << QStringList { rec(u"DVD"_s, u"Été"_s, u"old"_s), rec(u"DVD"_s, u"Z"_s) }
+            << QStringList { rec(u"DVD"_s, u"Été"_s, u"new"_s),
+                   rec(u"VHS"_s, u"Ça"_s), rec(u"VHS"_s, u"Ça"_s, u"again"_s) }
+            << true
+            << QStringList { rec(u"DVD"_s, u"Été"_s, u"new"_s), rec(u"DVD"_s, u"Z"_s),
+                   rec(u"VHS"_s, u"Ça"_s) }
+            << u" Imported 1 movie, replaced 1, skipped 1"_s
+            << QStringList {
+                   u"Skipped line 4: Ça: the same support and title as the movie at line 3"_s
+               };
     }
     void store()
     {
