@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <list>
 #include <optional>
 
 namespace {
@@ -352,7 +353,7 @@ private:
 } // namespace
 
 Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataDBFile,
-    const QList<QByteArray> &records, const QString &myKey, bool replaceExisting, bool write,
+    const QList<QByteArrayView> &records, const QString &myKey, bool replaceExisting, bool write,
     const std::function<void(double)> &progress, Conversion conversion)
 {
     m_lastFoundFields = QStringList { QString() };
@@ -375,11 +376,18 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
         return result;
     };
 
-    // Each record as one line: a line break inside a record would split it.
-    QList<QByteArray> lines = records;
-    for (QByteArray &line : lines) {
-        if (line.contains('\r') || line.contains('\n'))
-            line.replace("\r\n", "<BR>").replace('\r', "<BR>").replace('\n', "<BR>");
+    // Each record as one line: a line break inside a record would split it, so such a record
+    // is written from a mended copy.
+    QList<QByteArrayView> lines = records;
+    std::list<QByteArray> mended;
+    for (QByteArrayView &line : lines) {
+        if (line.contains('\r') || line.contains('\n')) {
+            mended.push_back(line.toByteArray()
+                                 .replace("\r\n", "<BR>")
+                                 .replace('\r', "<BR>")
+                                 .replace('\n', "<BR>"));
+            line = mended.back();
+        }
     }
     // The records are encoded for the catalogue as they are written, one at a time: an ASCII
     // record, or any record for a UTF-8 catalogue, is written as it is; others are encoded into
@@ -417,8 +425,10 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
             if (CodePage::fromUtf8Exact(lines[i], nullptr))
                 continue;
             if (mayRefuse && conversion == Conversion::Refuse) {
-                return Status::unstorable(
-                    unstorableCharacters(QString::fromUtf8(lines.join(QByteArray()))));
+                QString text;
+                for (const QByteArrayView line : std::as_const(lines))
+                    text += QString::fromUtf8(line);
+                return Status::unstorable(unstorableCharacters(text));
             }
             converting = true;
             utf8Catalogue = true;

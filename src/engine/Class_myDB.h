@@ -100,8 +100,9 @@ public:
     // `progress` gets the share done, from 0 to 1. Records a Windows-1252 catalogue cannot
     // hold are refused or converted for as Add does (a dry run never refuses them). The
     // records are UTF-8; in a catalogue of that encoding (or when they are ASCII) they are
-    // stored without a copy.
-    Result<QList<BatchOutcome>> AddMany(const QString &dataDBFile, const QList<QByteArray> &records,
+    // written as they are, without a copy.
+    Result<QList<BatchOutcome>> AddMany(const QString &dataDBFile,
+        const QList<QByteArrayView> &records,
         const QString &myKey, bool replaceExisting, bool write = true,
         const std::function<void(double)> &progress = {},
         Conversion conversion = Conversion::Refuse);

@@ -86,7 +86,7 @@ Result<ImportData> ReadAntMovieCatalog(QIODevice &device, const QString &name)
         m.add(MovieField::Movie, translated.trimmed().isEmpty() ? original : translated);
         m.add(MovieField::OriginalTitle, original);
         xml.skipCurrentElement(); // custom fields and extras
-        data.movies.append(ImportedMovie { m.record(), where });
+        data.add(m.record(), where);
     }
     if (xml.hasError() || !refusal.isEmpty())
         return Status::failure(errorText(name, xml, refusal));

@@ -472,7 +472,7 @@ Result<ImportData> readCsv(
                 m.add(field, value);
             }
         }
-        data.movies.append(ImportedMovie { m.record(), line });
+        data.add(m.record(), line);
         return true;
     });
 

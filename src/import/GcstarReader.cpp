@@ -97,7 +97,7 @@ Result<ImportData> ReadGcstar(QIODevice &device, const QString &name)
                 takeValue(movie, data, field, readValues(xml));
             }
         }
-        data.movies.append(ImportedMovie { movie.record(), where });
+        data.add(movie.record(), where);
     }
     if (xml.hasError() || !refusal.isEmpty())
         return Status::failure(errorText(name, xml, refusal));

@@ -110,7 +110,7 @@ Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
 {
     ImportReport report;
     report.dropped = data.dropped;
-    QList<QByteArray> records;
+    QList<QByteArrayView> records;
     QList<qsizetype> movieOf; // index into data.movies of each record handed to the engine
     records.reserve(data.movies.size());
     movieOf.reserve(data.movies.size());

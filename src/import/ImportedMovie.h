@@ -9,12 +9,35 @@
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
+// The bytes of an import's records, one after another in large blocks: one allocation for
+// many records instead of one each, in blocks the system may back with large pages, so that
+// holding a whole collection costs little more than its bytes.
+class RecordArena
+{
+public:
+    RecordArena() = default;
+    RecordArena(const RecordArena &) = delete;
+    RecordArena &operator=(const RecordArena &) = delete;
+    ~RecordArena();
+
+    // A copy of `bytes` that lives as long as the arena.
+    QByteArrayView add(QByteArrayView bytes);
+
+private:
+    std::vector<char *> m_blocks;
+    char *m_free = nullptr;
+    qsizetype m_left = 0;
+    qsizetype m_nextBlock = 1 << 20;
+};
+
 // One movie read from another program's file, before it is stored. The record is held in
-// UTF-8, its size in bytes, until the store encodes it for the catalogue: a whole collection
-// stays in memory between reading and storing.
+// UTF-8 by the ImportData it belongs to, until the store encodes it for the catalogue.
 struct ImportedMovie
 {
-    QByteArray record; // the catalogue line in UTF-8: every value cleaned, the cast items joined
+    QByteArrayView record; // the catalogue line in UTF-8: every value cleaned, the cast items joined
     qsizetype line = 0; // the line of the file where the movie starts, for the report
 
     QString text() const { return QString::fromUtf8(record); }
@@ -22,12 +45,21 @@ struct ImportedMovie
     QString place() const { return QStringLiteral("line ") + QString::number(line); }
 };
 
-// What a reader made of a whole file.
+// What a reader made of a whole file. Copies share the records' storage.
 struct ImportData
 {
     QList<ImportedMovie> movies;
     // Values of the file that have no field here, counted by the file's name for them.
     QMap<QString, qsizetype> dropped;
+
+    // Adds a movie whose record (UTF-8) is copied into the data's own storage.
+    void add(QByteArrayView record, qsizetype line)
+    {
+        movies.append(ImportedMovie { m_records->add(record), line });
+    }
+
+private:
+    std::shared_ptr<RecordArena> m_records = std::make_shared<RecordArena>();
 };
 
 // Gathers the values of one movie as a reader finds them and turns them into a record: several
@@ -56,9 +88,9 @@ public:
     // Adds the items of a stored cast field (items split at "\", as this program writes them).
     void addStoredCast(QStringView field);
 
-    // The record line in UTF-8; the support is mapped, the length made minutes, the year
-    // four digits.
-    QByteArray record();
+    // The record line in UTF-8 (valid until the next call); the support is mapped, the length
+    // made minutes, the year four digits.
+    QByteArrayView record();
 
 private:
     MovieFields m_fields;

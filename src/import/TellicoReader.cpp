@@ -231,7 +231,7 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
             QString id = xml.attributes().value(QStringLiteral("id")).toString();
             movie.reset();
             readEntry(xml, movie, data);
-            entry.record = movie.record();
+            entry.record = movie.record().toByteArray();
             if (id.isEmpty() || entries.contains(id))
                 id = QStringLiteral("#") + QString::number(order.size());
             order.append(id);
@@ -248,7 +248,8 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
         return Status::failure(name + QStringLiteral(": not a Tellico collection"));
     data.movies.reserve(order.size());
     for (const QString &id : std::as_const(order)) {
-        Entry &entry = entries[id];
+        // Each entry is let go once its record is in the data.
+        Entry entry = entries.take(id);
         if (entry.lent) {
             // The record ends with its two empty loan fields ("||"): they take the loan.
             QString loan;
@@ -259,7 +260,7 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
             entry.record.chop(2);
             entry.record += loan.toUtf8();
         }
-        data.movies.append(ImportedMovie { std::move(entry.record), entry.line });
+        data.add(entry.record, entry.line);
     }
     return data;
 }

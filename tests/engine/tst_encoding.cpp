@@ -204,8 +204,9 @@ private slots:
         const QByteArray old("DVD|Caf\xE9|1\r\n");
         dir.write(QStringLiteral("m.db"), old);
         Class_myDB db;
-        const QList<QByteArray> batch { QStringLiteral("DVD|Café|中").toUtf8(),
-            QStringLiteral("DVD|日本|x").toUtf8() };
+        const QByteArray first = QStringLiteral("DVD|Café|中").toUtf8();
+        const QByteArray second = QStringLiteral("DVD|日本|x").toUtf8();
+        const QList<QByteArrayView> batch { first, second };
         auto refused = db.AddMany(path, batch, Key, true);
         QVERIFY(refused.status().isUnstorable());
         QCOMPARE(refused.status().unstorableCharacters(), QStringLiteral("中, 日, 本"));
@@ -220,7 +221,8 @@ private slots:
             QByteArray("\xEF\xBB\xBF"
                        "DVD|Caf\xC3\xA9|\xE4\xB8\xAD\r\nDVD|\xE6\x97\xA5\xE6\x9C\xAC|x\r\n"));
         // A batch in a UTF-8 catalogue keeps its mark and its lines.
-        auto again = db.AddMany(path, { QStringLiteral("DVD|日本|y").toUtf8() }, Key, false);
+        const QByteArray third = QStringLiteral("DVD|日本|y").toUtf8();
+        auto again = db.AddMany(path, { third }, Key, false);
         QCOMPARE(again.value(), QList<O>({ O::KeptExisting }));
         QVERIFY(dir.read(QStringLiteral("m.db")).startsWith(QByteArray(Mark + "DVD|Caf\xC3\xA9|")));
     }

@@ -33,7 +33,7 @@ ImportData importOf(const QStringList &lines)
 {
     ImportData data;
     for (qsizetype i = 0; i < lines.size(); ++i)
-        data.movies.append({ lines[i].toUtf8(), i + 2 });
+        data.add(lines[i].toUtf8(), i + 2);
     return data;
 }
 
