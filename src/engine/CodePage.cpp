@@ -1,8 +1,10 @@
 #include "engine/CodePage.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -62,16 +64,23 @@ bool fromUnicodeExact(QStringView text, QByteArray &out)
 
 bool fromUtf8Exact(QByteArrayView utf8, QByteArray *out)
 {
-    // Runs of ASCII are the same bytes in both; each other character is decoded on its own.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     if (out)
         out->resize(utf8.size()); // never more bytes than the UTF-8 text has
     char *dst = out ? out->data() : nullptr;
     bool exact = true;
+    const auto continues = [](char c) { return (uchar(c) & 0xC0) == 0x80; };
     const char *p = utf8.data();
     const char *const end = p + utf8.size();
     while (p < end) {
+        // A run of ASCII is the same bytes in both, found eight bytes at a time.
         const char *run = p;
+        for (; end - p >= 8; p += 8) {
+            const quint64 high = qFromLittleEndian<quint64>(p) & 0x8080808080808080ULL;
+            if (high) {
+                p += std::countr_zero(high) / 8; // the first byte with its high bit set
+                break;
+            }
+        }
         while (p < end && uchar(*p) < 0x80)
             ++p;
         if (dst) {
@@ -80,22 +89,40 @@ bool fromUtf8Exact(QByteArrayView utf8, QByteArray *out)
         }
         if (p == end)
             break;
+        // Every character the code page has is below U+FFFF: two or three bytes, their value
+        // taken from the bits the lead and continuation bytes carry. Anything else (a
+        // character past U+FFFF or a broken sequence) has no byte; Qt's decoder says how long
+        // it is.
         const uchar lead = uchar(*p);
-        const qsizetype length
-            = std::min<qsizetype>(lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1, end - p);
-        QChar decoded[4];
-        const QChar *decodedEnd = decoder.appendToBuffer(decoded, QByteArrayView(p, length));
-        p += length;
-        // A character past U+FFFF (two units) or a broken sequence has no byte.
-        int b = decodedEnd - decoded == 1 ? byteFor(decoded[0].unicode()) : -1;
+        int b = -1;
+        if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && continues(p[1])) {
+            b = byteFor(char16_t(((lead & 0x1F) << 6) | (uchar(p[1]) & 0x3F)));
+            p += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && end - p >= 3 && continues(p[1])
+            && continues(p[2])) {
+            const char16_t c = char16_t(
+                ((lead & 0x0F) << 12) | ((uchar(p[1]) & 0x3F) << 6) | (uchar(p[2]) & 0x3F));
+            if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF))
+                b = byteFor(c);
+            p += 3;
+        } else {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const qsizetype length = lead >= 0xF0 && end - p >= 4 ? 4 : 1;
+            QChar decoded[4];
+            const QChar *decodedEnd
+                = decoder.appendToBuffer(decoded, QByteArrayView(p, length));
+            const bool pair = decodedEnd - decoded == 2 && decoded[0].isHighSurrogate()
+                && decoded[1].isLowSurrogate();
+            p += pair ? length : 1;
+        }
         if (b < 0) {
             b = '?';
             exact = false;
+            if (!dst)
+                return false;
         }
         if (dst)
             *dst++ = char(b);
-        else if (!exact)
-            return false;
     }
     if (out)
         out->resize(dst - out->constData());

@@ -111,6 +111,11 @@ private slots:
             { QStringLiteral("a\u4e00b").toUtf8(), "a?b", false },
             { QStringLiteral("x\U0001F600y").toUtf8(), "x?y", false },
             { "cut \xC3", "cut ?", false },
+            { "a\xF0\x9F\x98" "b", "a???b", false },
+            { "\xE2\x82", "??", false },
+            // Runs of accented letters longer than the decoder's buffer, cut between characters.
+            { QString(41, QChar(0xE9)).toUtf8(), QByteArray(41, '\xE9'), true },
+            { QString(30, QChar(0x4E2D)).toUtf8() + "!", QByteArray(30, '?') + "!", false },
             { "", "", true },
         };
         for (const auto &c : cases) {
