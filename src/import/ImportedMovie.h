@@ -58,6 +58,12 @@ struct ImportData
         movies.append(ImportedMovie { m_records->add(record), line });
     }
 
+    // Gives movie `index` another record (the old one's bytes stay until the data goes).
+    void setRecord(qsizetype index, QByteArrayView record)
+    {
+        movies[index].record = m_records->add(record);
+    }
+
 private:
     std::shared_ptr<RecordArena> m_records = std::make_shared<RecordArena>();
 };

@@ -21,12 +21,11 @@ using namespace XmlImport;
 // Tellico's number for a video collection.
 const QString VideoCollection = QStringLiteral("3");
 
-// One movie read: its record is made when its entry ends; the loans, listed after every
+// One movie read: its record is stored when its entry ends; the loans, listed after every
 // entry, then fill its last two fields.
 struct Entry
 {
-    QByteArray record;
-    qsizetype line = 0;
+    qsizetype movie = 0; // its place in the data's movies
     QString borrower;
     QString loanDate;
     bool lent = false;
@@ -195,7 +194,6 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
 {
     QXmlStreamReader xml(&device);
     ImportData data;
-    QList<QString> order;
     QHash<QString, Entry> entries;
     MovieBuilder movie;
     QString refusal;
@@ -227,14 +225,14 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
             }
         } else if (inCollection && element == u"entry") {
             Entry entry;
-            entry.line = xml.lineNumber();
+            const qsizetype line = xml.lineNumber();
             QString id = xml.attributes().value(QStringLiteral("id")).toString();
             movie.reset();
             readEntry(xml, movie, data);
-            entry.record = movie.record().toByteArray();
+            data.add(movie.record(), line);
+            entry.movie = data.movies.size() - 1;
             if (id.isEmpty() || entries.contains(id))
-                id = QStringLiteral("#") + QString::number(order.size());
-            order.append(id);
+                id = QStringLiteral("#") + QString::number(entry.movie);
             entries.insert(id, std::move(entry));
         } else if (inCollection && element == u"borrowers") {
             readBorrowers(xml, entries);
@@ -246,21 +244,18 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
         return Status::failure(errorText(name, xml, refusal));
     if (!sawCollection)
         return Status::failure(name + QStringLiteral(": not a Tellico collection"));
-    data.movies.reserve(order.size());
-    for (const QString &id : std::as_const(order)) {
-        // Each entry is let go once its record is in the data.
-        Entry entry = entries.take(id);
-        if (entry.lent) {
-            // The record ends with its two empty loan fields ("||"): they take the loan.
-            QString loan;
-            loan += FieldSeparator;
-            AppendCleanField(loan, QStringView(entry.borrower).trimmed());
-            loan += FieldSeparator;
-            AppendCleanField(loan, QStringView(entry.loanDate).trimmed());
-            entry.record.chop(2);
-            entry.record += loan.toUtf8();
-        }
-        data.add(entry.record, entry.line);
+    for (const Entry &entry : std::as_const(entries)) {
+        if (!entry.lent)
+            continue;
+        // The record ends with its two empty loan fields ("||"): they take the loan.
+        QString loan;
+        loan += FieldSeparator;
+        AppendCleanField(loan, QStringView(entry.borrower).trimmed());
+        loan += FieldSeparator;
+        AppendCleanField(loan, QStringView(entry.loanDate).trimmed());
+        QByteArray record = data.movies[entry.movie].record.chopped(2).toByteArray();
+        record += loan.toUtf8();
+        data.setRecord(entry.movie, record);
     }
     return data;
 }
