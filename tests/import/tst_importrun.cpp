@@ -118,6 +118,27 @@ private slots:
             QCOMPARE(progress.last(), 1.0);
     }
 
+    // Records kept by the data stay whole and apart, across the ends of its storage blocks
+    // and for a record longer than a block; copies of the data share them.
+    void recordsKeptWhole()
+    {
+        QList<QByteArray> originals;
+        for (int i = 0; i < 3000; ++i)
+            originals.append(QByteArray(700 + i % 13, char('a' + i % 26)));
+        originals.insert(1500, QByteArray(5 << 20, 'Z'));
+        originals.append(QByteArray());
+        ImportData data;
+        for (qsizetype i = 0; i < originals.size(); ++i)
+            data.add(originals[i], i + 2);
+        const ImportData copy = data;
+        data = ImportData();
+        QCOMPARE(copy.movies.size(), originals.size());
+        for (qsizetype i = 0; i < originals.size(); ++i) {
+            QCOMPARE(copy.movies[i].record, QByteArrayView(originals[i]));
+            QCOMPARE(copy.movies[i].place(), u"line "_s + QString::number(i + 2));
+        }
+    }
+
     // A dry run and a refused write leave the catalogue byte for byte as it was.
     void catalogueUnchanged()
     {
