@@ -4,7 +4,6 @@
 #include "engine/TextEncoding.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -249,53 +248,48 @@ private:
     QString m_error;
 };
 
-// The text of a row's fields, decoded one after another into a buffer used again for each row.
+// The UTF-8 text of a row's fields: the row's own bytes in a UTF-8 file; in a Windows-1252
+// file each field converted into a buffer used again for each row.
 class RowText
 {
 public:
-    explicit RowText(bool utf8)
+    // `validUtf8`: the whole file is known to be valid UTF-8 (a file with the mark may not be).
+    RowText(bool utf8, bool validUtf8)
         : m_utf8(utf8)
+        , m_validUtf8(validUtf8)
     {
     }
 
     void decode(const CsvRow &row)
     {
+        m_row = &row;
+        if (TextEncoding::isAscii(row.bytes) || (m_utf8 && m_validUtf8)
+            || (m_utf8 && TextEncoding::isValidUtf8(row.bytes)))
+            return; // the bytes are their own UTF-8
+        // A field's sequence that cannot be decoded becomes U+FFFD, as it would on its own.
         m_text.resize(0);
         m_ends.resize(size_t(row.size()));
-        if (TextEncoding::isAscii(row.bytes)) {
-            // ASCII is the same in both encodings: the offsets are those of the bytes.
-            m_text.append(QLatin1StringView(row.bytes));
-            std::copy(row.ends.begin(), row.ends.end(), m_ends.begin());
-            return;
-        }
         for (qsizetype i = 0; i < row.size(); ++i) {
             const QByteArrayView bytes = row.field(i);
-            if (TextEncoding::isAscii(bytes)) {
-                m_text.append(QLatin1StringView(bytes));
-            } else if (m_utf8) {
-                // Decoded in place: one UTF-16 unit at most for each byte.
-                const qsizetype at = m_text.size();
-                m_text.resize(at + bytes.size() + 1);
-                const QChar *end = m_decoder.appendToBuffer(m_text.data() + at, bytes);
-                m_text.resize(end - m_text.constData());
-            } else {
-                m_text.append(CodePage::toUnicode(bytes));
-            }
+            m_text += (m_utf8 ? QString::fromUtf8(bytes) : CodePage::toUnicode(bytes)).toUtf8();
             m_ends[size_t(i)] = m_text.size();
         }
+        m_row = nullptr;
     }
 
-    QStringView field(qsizetype i) const
+    QByteArrayView field(qsizetype i) const
     {
+        if (m_row)
+            return m_row->field(i);
         const qsizetype start = i > 0 ? m_ends[size_t(i - 1)] : 0;
-        return QStringView(m_text).sliced(start, m_ends[size_t(i)] - start);
+        return QByteArrayView(m_text).sliced(start, m_ends[size_t(i)] - start);
     }
 
 private:
     bool m_utf8;
-    // Stateless: each field is decoded on its own, as QString::fromUtf8 would.
-    QStringDecoder m_decoder { QStringDecoder::Utf8, QStringDecoder::Flag::Stateless };
-    QString m_text;
+    bool m_validUtf8;
+    const CsvRow *m_row = nullptr; // the row whose bytes are the fields' text
+    QByteArray m_text;
     std::vector<qsizetype> m_ends;
 };
 
@@ -413,13 +407,13 @@ Result<ImportData> readCsv(
     QString mappingError;
     qsizetype refusedLine = 0;
     QList<bool> ownNames;
-    RowText text(isUtf8);
+    RowText text(isUtf8, utf8.valid());
     MovieBuilder m;
     CsvScanner scanner(separator, [&](const CsvRow &row, qsizetype line) {
         text.decode(row);
         if (layout.header.isEmpty()) {
             for (qsizetype c = 0; c < row.size(); ++c)
-                layout.header.append(text.field(c).trimmed().toString());
+                layout.header.append(QString::fromUtf8(text.field(c)).trimmed());
             QStringList unused = options.mapping.keys();
             for (const QString &column : std::as_const(layout.header)) {
                 int field = GuessCsvField(column);
@@ -460,16 +454,16 @@ Result<ImportData> readCsv(
                     ++data.dropped[layout.header[c]];
                 continue;
             }
-            const QStringView value = text.field(c);
+            const QByteArrayView value = text.field(c);
             if (ownNames[c])
                 m.keepAsWritten(field);
             if (field == MovieField::Cast) {
                 if (ownNames[c])
-                    m.addStoredCast(value);
+                    m.addStoredCastUtf8(value);
                 else
-                    m.addCastList(value);
+                    m.addCastListUtf8(value);
             } else {
-                m.add(field, value);
+                m.addUtf8(field, value);
             }
         }
         data.add(m.record(), line);

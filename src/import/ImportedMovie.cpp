@@ -1,6 +1,9 @@
 #include "import/ImportedMovie.h"
 
 #include "engine/RecordRules.h"
+#include "engine/TextEncoding.h"
+
+#include <QStringDecoder>
 
 #include <QRegularExpression>
 
@@ -15,39 +18,97 @@
 
 namespace {
 
-QStringView trimmedBlank(QStringView text, bool asWritten)
+bool isContinuation(char c)
 {
-    return asWritten ? spacesTrimmed(text) : text.trimmed();
+    return (uchar(c) & 0xC0) == 0x80;
+}
+
+// Whether `character` (the UTF-8 bytes of one character) is white space as QChar sees it.
+bool isSpaceCharacter(QByteArrayView character)
+{
+    if (character.size() == 1)
+        return QChar::isSpace(uchar(character[0]));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar decoded[4];
+    const QChar *end = decoder.appendToBuffer(decoded, character);
+    return end - decoded == 1 && decoded[0].isSpace();
+}
+
+// The bytes of the first and of the last character of non-empty UTF-8 text.
+qsizetype firstCharacterSize(QByteArrayView text)
+{
+    qsizetype n = 1;
+    while (n < text.size() && n < 4 && isContinuation(text[n]))
+        ++n;
+    return n;
+}
+qsizetype lastCharacterSize(QByteArrayView text)
+{
+    qsizetype n = 1;
+    while (n < text.size() && n < 4 && isContinuation(text[text.size() - n]))
+        ++n;
+    return n;
+}
+
+// UTF-8 text without the white space at either end (as QString::trimmed), or, `spacesOnly`,
+// without the spaces (as the record rules trim a stored value).
+QByteArrayView trimmedUtf8(QByteArrayView text, bool spacesOnly)
+{
+    if (spacesOnly) {
+        while (!text.isEmpty() && text.front() == ' ')
+            text = text.sliced(1);
+        while (!text.isEmpty() && text.back() == ' ')
+            text.chop(1);
+        return text;
+    }
+    while (!text.isEmpty()) {
+        const qsizetype n = firstCharacterSize(text);
+        if (!isSpaceCharacter(text.first(n)))
+            break;
+        text = text.sliced(n);
+    }
+    while (!text.isEmpty()) {
+        const qsizetype n = lastCharacterSize(text);
+        if (!isSpaceCharacter(text.last(n)))
+            break;
+        text.chop(n);
+    }
+    return text;
 }
 
 // The characters the cleaning of a field changes.
-constexpr bool changesInField(char16_t c)
+constexpr bool changesInField(char c)
 {
-    return c == u'\\' || c == u'[' || c == u']' || c == u'|' || c == u'^' || c == u'\r'
-        || c == u'\n' || c == u'&';
+    return c == '\\' || c == '[' || c == ']' || c == '|' || c == '^' || c == '\r' || c == '\n'
+        || c == '&';
 }
 
 // Actor and character of one cast item "Actor [Character]" or "Actor": the character ends at
 // the first "]" after the "[" (without one it runs to the end).
-std::pair<QStringView, QStringView> splitItem(QStringView item)
+std::pair<QByteArrayView, QByteArrayView> splitItem(QByteArrayView item)
 {
-    const qsizetype open = item.indexOf(u'[');
+    const qsizetype open = item.indexOf('[');
     if (open < 0)
-        return { item, QStringView() };
-    const qsizetype close = item.indexOf(u']');
+        return { item, QByteArrayView() };
+    const qsizetype close = item.indexOf(']');
     const qsizetype end = close > open ? close : item.size();
     return { item.first(open), item.sliced(open + 1, end - open - 1) };
 }
 
+bool isAsciiLetterOrDigit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 // True when the ";" at `at` ends a character reference ("&amp;", "&#233;"): it does not
 // separate two cast entries.
-bool endsReference(QStringView text, qsizetype at)
+bool endsReference(QByteArrayView text, qsizetype at)
 {
     for (qsizetype i = at - 1; i >= 0 && at - i <= 10; --i) {
-        const QChar c = text[i];
-        if (c == u'&')
+        const char c = text[i];
+        if (c == '&')
             return i + 1 < at;
-        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'#')))
+        if (!isAsciiLetterOrDigit(c) && c != '#')
             return false;
     }
     return false;
@@ -55,73 +116,99 @@ bool endsReference(QStringView text, qsizetype at)
 
 // True for "Actor" or "Actor [Character]" with no blank at either end of the actor or the
 // character and none of the characters cleaning changes: the item it would be made into.
-bool isCleanItem(QStringView item)
+bool isCleanItem(QByteArrayView item)
 {
-    if (item.isEmpty() || item.front().isSpace() || item.back().isSpace())
+    const auto blankAtAnEnd = [](QByteArrayView text) {
+        return trimmedUtf8(text, false).size() != text.size();
+    };
+    if (item.isEmpty() || blankAtAnEnd(item))
         return false;
-    const qsizetype open = item.indexOf(u'[');
-    QStringView actor = item;
+    const qsizetype open = item.indexOf('[');
+    QByteArrayView actor = item;
     if (open >= 0) {
         // "Actor [Character]": one space before "[", the "]" last, a character between.
-        if (open < 2 || item[open - 1] != u' ' || item[open - 2].isSpace() || item.back() != u']'
-            || item.size() - open < 3 || item[open + 1].isSpace()
-            || item[item.size() - 2].isSpace())
-            return false;
-        const QStringView character = item.sliced(open + 1, item.size() - open - 2);
-        if (std::any_of(character.begin(), character.end(),
-                [](QChar c) { return changesInField(c.unicode()); }))
+        if (open < 2 || item[open - 1] != ' ' || item.back() != ']' || item.size() - open < 3)
             return false;
         actor = item.first(open - 1);
+        const QByteArrayView character = item.sliced(open + 1, item.size() - open - 2);
+        if (blankAtAnEnd(actor) || blankAtAnEnd(character)
+            || std::any_of(character.begin(), character.end(), changesInField))
+            return false;
     }
-    return std::none_of(
-        actor.begin(), actor.end(), [](QChar c) { return changesInField(c.unicode()); });
+    return std::none_of(actor.begin(), actor.end(), changesInField);
+}
+
+// Foreign medium names and the supports they become.
+struct MediumName
+{
+    const char *name;
+    const char *support;
+};
+constexpr MediumName MediumNames[] = {
+    { "DVD", "DVD" },
+    { "VHS", "VHS" },
+    { "DivX", "DivX" },
+    { "VCD", "VCD" },
+    { "SVCD", "SVCD" },
+    { "LD", "LD" },
+    { "LaserDisc", "LD" },
+    { "Laser Disc", "LD" },
+    { "Video CD", "VCD" },
+    { "VideoCD", "VCD" },
+    { "Super Video CD", "SVCD" },
+};
+
+bool isAsciiDigits(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
 
-void AppendCleanField(QString &out, QStringView value, bool readAmp)
+void AppendCleanField(QByteArray &out, QByteArrayView value, bool readAmp)
 {
-    const QStringView v = trimmedBlank(value, true);
-    const char16_t *const p = v.utf16();
+    const QByteArrayView v = trimmedUtf8(value, true);
+    const char *const p = v.data();
     const qsizetype n = v.size();
     qsizetype i = 0;
     while (i < n && !changesInField(p[i]))
         ++i;
     out.append(v.first(i));
-    // Most values end here; the rest is copied a character at a time with its replacements.
+    // Most values end here; the rest is copied a byte at a time with its replacements (every
+    // character replaced is ASCII, so no byte of another character is ever taken for one).
     for (; i < n; ++i) {
-        const char16_t c = p[i];
+        const char c = p[i];
         switch (c) {
-        case u'\\':
-            out += u'/';
+        case '\\':
+            out += '/';
             break;
-        case u'[':
-            out += u'(';
+        case '[':
+            out += '(';
             break;
-        case u']':
-            out += u')';
+        case ']':
+            out += ')';
             break;
-        case u'|':
-            out += u'!';
+        case '|':
+            out += '!';
             break;
-        case u'^':
-            out += u'*';
+        case '^':
+            out += '*';
             break;
-        case u'\r':
-            if (i + 1 < n && p[i + 1] == u'\n')
+        case '\r':
+            if (i + 1 < n && p[i + 1] == '\n')
                 ++i;
-            out += QStringView(u"<BR>");
+            out += "<BR>";
             break;
-        case u'\n':
-            out += QStringView(u"<BR>");
+        case '\n':
+            out += "<BR>";
             break;
-        case u'&':
-            out += u'&';
-            if (readAmp && v.sliced(i + 1).startsWith(QStringView(u"amp;")))
+        case '&':
+            out += '&';
+            if (readAmp && v.sliced(i + 1).startsWith("amp;"))
                 i += 4;
             break;
         default:
-            out += QChar(c);
+            out += c;
         }
     }
 }
@@ -175,89 +262,104 @@ QByteArrayView RecordArena::add(QByteArrayView bytes)
 
 void MovieBuilder::reset()
 {
-    for (QString &f : m_fields)
+    for (QByteArray &f : m_fields)
         f.resize(0);
     m_asWritten.fill(false);
     m_cast.resize(0);
 }
 
+QByteArrayView MovieBuilder::utf8(QStringView text, QByteArray &buffer)
+{
+    buffer.resize(text.size() * 3);
+    char *const end = m_encoder.appendToBuffer(buffer.data(), text);
+    return QByteArrayView(buffer.constData(), end - buffer.constData());
+}
+
 void MovieBuilder::add(int field, QStringView value)
 {
-    const QStringView v = trimmedBlank(value, m_asWritten[size_t(field)]);
+    addUtf8(field, utf8(value, m_text));
+}
+
+void MovieBuilder::addUtf8(int field, QByteArrayView value)
+{
+    const QByteArrayView v = trimmedUtf8(value, m_asWritten[size_t(field)]);
     if (v.isEmpty())
         return;
-    QString &slot = m_fields[size_t(field)];
+    QByteArray &slot = m_fields[size_t(field)];
     if (!slot.isEmpty())
-        slot += QStringView(u", ");
+        slot += ", ";
     slot += v;
 }
 
-void MovieBuilder::set(int field, QStringView value)
+void MovieBuilder::addCast(QStringView actor, QStringView character)
 {
-    QString &slot = m_fields[size_t(field)];
-    slot.resize(0);
-    slot += trimmedBlank(value, m_asWritten[size_t(field)]);
+    addCastUtf8(utf8(actor, m_text), utf8(character, m_otherText));
 }
 
-void MovieBuilder::addCast(QStringView actor, QStringView character)
+void MovieBuilder::addCastUtf8(QByteArrayView actor, QByteArrayView character)
 {
     // Cleaned straight into the joined items; an item without an actor is taken back.
     const bool readAmp = !m_asWritten[MovieField::Cast];
     const qsizetype before = m_cast.size();
     if (before > 0)
-        m_cast += u'\\';
+        m_cast += '\\';
     const qsizetype nameStart = m_cast.size();
-    AppendCleanField(m_cast, actor.trimmed(), readAmp);
+    AppendCleanField(m_cast, trimmedUtf8(actor, false), readAmp);
     if (m_cast.size() == nameStart) {
         m_cast.truncate(before);
         return;
     }
     const qsizetype roleOpen = m_cast.size();
-    m_cast += QStringView(u" [");
+    m_cast += " [";
     const qsizetype roleStart = m_cast.size();
-    AppendCleanField(m_cast, character.trimmed(), readAmp);
+    AppendCleanField(m_cast, trimmedUtf8(character, false), readAmp);
     if (m_cast.size() == roleStart)
         m_cast.truncate(roleOpen);
     else
-        m_cast += u']';
+        m_cast += ']';
 }
 
 void MovieBuilder::addCastList(QStringView text)
+{
+    addCastListUtf8(utf8(text, m_text));
+}
+
+void MovieBuilder::addCastListUtf8(QByteArrayView text)
 {
     // Split at "\", line breaks, and commas or semicolons outside parentheses and brackets.
     qsizetype start = 0;
     int depth = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size()) {
-            const QChar c = text[i];
-            if (c == u'(' || c == u'[')
+            const char c = text[i];
+            if (c == '(' || c == '[')
                 ++depth;
-            else if ((c == u')' || c == u']') && depth > 0)
+            else if ((c == ')' || c == ']') && depth > 0)
                 --depth;
-            const bool split = c == u'\\' || c == u'\n' || c == u'\r'
-                || (depth == 0 && (c == u',' || (c == u';' && !endsReference(text, i))));
+            const bool split = c == '\\' || c == '\n' || c == '\r'
+                || (depth == 0 && (c == ',' || (c == ';' && !endsReference(text, i))));
             if (!split)
                 continue;
         }
-        const QStringView item = text.sliced(start, i - start).trimmed();
+        const QByteArrayView item = trimmedUtf8(text.sliced(start, i - start), false);
         start = i + 1;
         if (item.isEmpty())
             continue;
-        if (item.contains(u'[')) {
+        if (item.contains('[')) {
             const auto [actor, character] = splitItem(item);
-            addCast(actor, character);
+            addCastUtf8(actor, character);
             continue;
         }
         // "Actor (Role)": the role is the text of the last parentheses that end the item.
         bool done = false;
-        if (item.endsWith(u')')) {
+        if (item.endsWith(')')) {
             int level = 0;
             for (qsizetype j = item.size() - 1; j >= 0; --j) {
-                if (item[j] == u')') {
+                if (item[j] == ')') {
                     ++level;
-                } else if (item[j] == u'(' && --level == 0) {
+                } else if (item[j] == '(' && --level == 0) {
                     if (j > 0) {
-                        addCast(item.first(j), item.sliced(j + 1, item.size() - j - 2));
+                        addCastUtf8(item.first(j), item.sliced(j + 1, item.size() - j - 2));
                         done = true;
                     }
                     break;
@@ -265,77 +367,110 @@ void MovieBuilder::addCastList(QStringView text)
             }
         }
         if (!done)
-            addCast(item, QStringView());
+            addCastUtf8(item, QByteArrayView());
     }
 }
 
 void MovieBuilder::addStoredCast(QStringView field)
 {
+    addStoredCastUtf8(utf8(field, m_text));
+}
+
+void MovieBuilder::addStoredCastUtf8(QByteArrayView field)
+{
     if (field.isEmpty())
         return;
-    for (const QStringView item : field.tokenize(u'\\')) {
+    for (qsizetype start = 0; start <= field.size();) {
+        qsizetype end = field.indexOf('\\', start);
+        if (end < 0)
+            end = field.size();
+        const QByteArrayView item = field.sliced(start, end - start);
+        start = end + 1;
         if (isCleanItem(item)) {
             // Made as this program makes items: cleaning it again would not change it.
             if (!m_cast.isEmpty())
-                m_cast += u'\\';
+                m_cast += '\\';
             m_cast += item;
             continue;
         }
         const auto [actor, character] = splitItem(item);
-        addCast(actor, character);
+        addCastUtf8(actor, character);
     }
 }
 
 QByteArrayView MovieBuilder::record()
 {
-    QString &line = m_line;
+    QByteArray &line = m_line;
     line.resize(0);
     for (int i = 0; i < MovieField::Count; ++i) {
         if (i > 0)
-            line += FieldSeparator;
+            line += '|';
         if (i == MovieField::Cast) {
             line += m_cast;
             continue;
         }
         const bool asWritten = m_asWritten[size_t(i)];
-        const QString &value = m_fields[size_t(i)];
-        if (!asWritten && i == MovieField::Support)
-            AppendCleanField(line, SupportForMedium(value));
-        else if (!asWritten && i == MovieField::Length)
-            AppendCleanField(line, RunningTimeMinutes(value));
-        else if (!asWritten && i == MovieField::Year)
-            AppendCleanField(line, FourDigitYear(value));
-        else
+        const QByteArray &value = m_fields[size_t(i)];
+        if (asWritten || value.isEmpty()) {
             AppendCleanField(line, value, !asWritten);
+            continue;
+        }
+        // Supports, running times and years in their usual forms are read from the bytes;
+        // anything else goes through the text functions.
+        const QByteArrayView v = trimmedUtf8(value, false);
+        if (i == MovieField::Support)
+            AppendCleanField(line, supportForMedium(v));
+        else if (i == MovieField::Length)
+            AppendCleanField(line, runningTimeMinutes(v));
+        else if (i == MovieField::Year)
+            AppendCleanField(line, fourDigitYear(v));
+        else
+            AppendCleanField(line, value);
     }
-    m_bytes.resize(line.size() * 3);
-    char *const end = m_encoder.appendToBuffer(m_bytes.data(), line);
-    return QByteArrayView(m_bytes.constData(), end - m_bytes.constData());
+    return line;
+}
+
+QByteArrayView MovieBuilder::supportForMedium(QByteArrayView medium)
+{
+    if (!TextEncoding::isAscii(medium))
+        return utf8(SupportForMedium(QString::fromUtf8(medium)), m_text);
+    for (const MediumName &n : MediumNames) {
+        if (QLatin1StringView(medium).compare(QLatin1StringView(n.name), Qt::CaseInsensitive) == 0)
+            return n.support;
+    }
+    return medium;
+}
+
+QByteArrayView MovieBuilder::runningTimeMinutes(QByteArrayView text)
+{
+    if (!text.isEmpty() && text.size() <= 5 && isAsciiDigits(text)) {
+        m_text.setNum(QByteArray::fromRawData(text.data(), text.size()).toInt());
+        return m_text;
+    }
+    return utf8(RunningTimeMinutes(QString::fromUtf8(text)), m_text);
+}
+
+QByteArrayView MovieBuilder::fourDigitYear(QByteArrayView text)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++run;
+            continue;
+        }
+        if (run == 4)
+            return text.sliced(i - 4, 4);
+        run = 0;
+    }
+    return {};
 }
 
 QString SupportForMedium(QStringView medium)
 {
-    static const struct
-    {
-        const char16_t *name;
-        const char16_t *support;
-    } names[] = {
-        { u"DVD", u"DVD" },
-        { u"VHS", u"VHS" },
-        { u"DivX", u"DivX" },
-        { u"VCD", u"VCD" },
-        { u"SVCD", u"SVCD" },
-        { u"LD", u"LD" },
-        { u"LaserDisc", u"LD" },
-        { u"Laser Disc", u"LD" },
-        { u"Video CD", u"VCD" },
-        { u"VideoCD", u"VCD" },
-        { u"Super Video CD", u"SVCD" },
-    };
     const QStringView m = medium.trimmed();
-    for (const auto &n : names) {
-        if (m.compare(QStringView(n.name), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf16(n.support);
+    for (const MediumName &n : MediumNames) {
+        if (m.compare(QLatin1StringView(n.name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(n.support);
     }
     return m.toString();
 }

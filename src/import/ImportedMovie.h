@@ -81,37 +81,45 @@ public:
     void reset();
     // Adds a value to a field (joined to earlier ones by ", "); blank values are ignored.
     void add(int field, QStringView value);
+    void addUtf8(int field, QByteArrayView value);
     // Takes the field's value as this program stores it: not brought to minutes, four digits
     // or a support name, and an "&amp;" in it stays (a column of this program's own export).
     void keepAsWritten(int field) { m_asWritten[size_t(field)] = true; }
-    // Sets a field, replacing what it held.
-    void set(int field, QStringView value);
-    const QString &value(int field) const { return m_fields[size_t(field)]; }
     void addCast(QStringView actor, QStringView character);
+    void addCastUtf8(QByteArrayView actor, QByteArrayView character);
     // Adds the entries of a foreign cast text: items split at "\", line breaks and commas
     // outside parentheses, each "Actor (Role)" or "Actor [Role]" or "Actor".
     void addCastList(QStringView text);
+    void addCastListUtf8(QByteArrayView text);
     // Adds the items of a stored cast field (items split at "\", as this program writes them).
     void addStoredCast(QStringView field);
+    void addStoredCastUtf8(QByteArrayView field);
 
     // The record line in UTF-8 (valid until the next call); the support is mapped, the length
     // made minutes, the year four digits.
     QByteArrayView record();
 
 private:
-    MovieFields m_fields;
+    // `text` in UTF-8, in `buffer`.
+    QByteArrayView utf8(QStringView text, QByteArray &buffer);
+    QByteArrayView supportForMedium(QByteArrayView medium);
+    QByteArrayView runningTimeMinutes(QByteArrayView text);
+    QByteArrayView fourDigitYear(QByteArrayView text);
+
+    // Every value is held, cleaned and joined as UTF-8, the form the record takes.
+    std::array<QByteArray, MovieField::Count> m_fields;
     std::array<bool, MovieField::Count> m_asWritten {};
-    QString m_cast; // the cleaned cast items joined by "\"
-    // The record being made and its UTF-8 bytes, kept for the next one.
-    QString m_line;
-    QByteArray m_bytes;
+    QByteArray m_cast; // the cleaned cast items joined by "\"
+    QByteArray m_line; // the record being made, kept for the next one
+    QByteArray m_text; // a value given as text, in UTF-8
+    QByteArray m_otherText;
     QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
 };
 
-// Appends `value` to `out` cleaned for a field: spaces trimmed, "\", "[", "]", "|" and "^"
-// replaced by "/", "(", ")", "!" and "*", every line break (CR LF, CR or LF) by "<BR>" and,
-// when `readAmp`, every "&amp;" by "&" (one pass).
-void AppendCleanField(QString &out, QStringView value, bool readAmp = true);
+// Appends UTF-8 `value` to `out` cleaned for a field: spaces trimmed, "\", "[", "]", "|" and
+// "^" replaced by "/", "(", ")", "!" and "*", every line break (CR LF, CR or LF) by "<BR>"
+// and, when `readAmp`, every "&amp;" by "&" (one pass).
+void AppendCleanField(QByteArray &out, QByteArrayView value, bool readAmp = true);
 
 // The support for a foreign medium name: "DVD", "VHS", "DivX", "VCD", "SVCD" or "LD" in any
 // case (and "LaserDisc", "Video CD", "Super Video CD"); anything else is kept as written.

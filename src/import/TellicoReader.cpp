@@ -248,13 +248,11 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
         if (!entry.lent)
             continue;
         // The record ends with its two empty loan fields ("||"): they take the loan.
-        QString loan;
-        loan += FieldSeparator;
-        AppendCleanField(loan, QStringView(entry.borrower).trimmed());
-        loan += FieldSeparator;
-        AppendCleanField(loan, QStringView(entry.loanDate).trimmed());
         QByteArray record = data.movies[entry.movie].record.chopped(2).toByteArray();
-        record += loan.toUtf8();
+        record += '|';
+        AppendCleanField(record, QStringView(entry.borrower).trimmed().toUtf8());
+        record += '|';
+        AppendCleanField(record, QStringView(entry.loanDate).trimmed().toUtf8());
         data.setRecord(entry.movie, record);
     }
     return data;

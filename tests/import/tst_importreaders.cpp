@@ -131,6 +131,25 @@ private slots:
             << QStringList { rec({ { 0, u"DVD"_s }, { 1, u"A/B (c) ! d*e &amp; f"_s },
                    { 11, u"E & F [G & H]\\I"_s }, { 20, u"C &amp; D"_s } }) }
             << u", UTF-8 1 20 11 0"_s;
+        // White space of any script is trimmed as text is; a medium that folds to a support's
+        // name is that support; a file with the mark keeps an undecodable byte as U+FFFD.
+        QTest::newRow("other white space, folded medium, a broken byte")
+            << QByteArray("\xEF\xBB\xBFTitle,Format,Actors,Year,Runtime\n"
+                          "\xE3\x80\x80T\xC5\x8Dky\xC5\x8D\xC2\xA0,\xE2\x80\x83\xC5\xBFvcd,"
+                          "\"\xC3\x85sa (\xC3\x84rla)\xC2\xA0, \xE6\x9D\xB1 (\xE8\xA5\xBF)\","
+                          "c.\xC2\xA0" "1999,1h 52m\n"
+                          "Bad\xFF,DVD,,,\n")
+            << QString() << QStringList()
+            << QStringList { rec({ { 0, u"SVCD"_s }, { 1, u"T\u014dky\u014d"_s }, { 5, u"112"_s },
+                                 { 9, u"1999"_s },
+                                 { 11, u"\u00c5sa [\u00c4rla]\\\u6771 [\u897f]"_s } }),
+                   rec({ { 0, u"DVD"_s }, { 1, u"Bad\ufffd"_s } }) }
+            << u", UTF-8 1 0 11 9 5"_s;
+        QTest::newRow("own cast items with other white space")
+            << QByteArray("support,movie,cast\nDVD,X,\xC2\xA0" "Ann [Bo]\\Cy\xE3\x80\x80\n")
+            << QString() << QStringList()
+            << QStringList { rec({ { 0, u"DVD"_s }, { 1, u"X"_s }, { 11, u"Ann [Bo]\\Cy"_s } }) }
+            << u", UTF-8 0 1 11"_s;
         // The file is read in blocks of 1 MiB: the two bytes of "\u00e9" stand on both sides of
         // the first block's end and still count as UTF-8.
         const qsizetype pad = (1 << 20) - 7;
