@@ -158,6 +158,16 @@ constexpr MediumName MediumNames[] = {
     { "Super Video CD", "SVCD" },
 };
 
+// Appends bytes that are not `out`'s own: sized and copied at once (QByteArray's own append
+// goes through its general insertion).
+void appendBytes(QByteArray &out, QByteArrayView bytes)
+{
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(out.data() + at, bytes.data(), size_t(bytes.size()));
+}
+
 bool isAsciiDigits(QByteArrayView text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -173,7 +183,7 @@ void AppendCleanField(QByteArray &out, QByteArrayView value, bool readAmp)
     qsizetype i = 0;
     while (i < n && !changesInField(p[i]))
         ++i;
-    out.append(v.first(i));
+    appendBytes(out, v.first(i));
     // Most values end here; the rest is copied a byte at a time with its replacements (every
     // character replaced is ASCII, so no byte of another character is ever taken for one).
     for (; i < n; ++i) {
@@ -287,8 +297,8 @@ void MovieBuilder::addUtf8(int field, QByteArrayView value)
         return;
     QByteArray &slot = m_fields[size_t(field)];
     if (!slot.isEmpty())
-        slot += ", ";
-    slot += v;
+        appendBytes(slot, ", ");
+    appendBytes(slot, v);
 }
 
 void MovieBuilder::addCast(QStringView actor, QStringView character)
@@ -390,7 +400,7 @@ void MovieBuilder::addStoredCastUtf8(QByteArrayView field)
             // Made as this program makes items: cleaning it again would not change it.
             if (!m_cast.isEmpty())
                 m_cast += '\\';
-            m_cast += item;
+            appendBytes(m_cast, item);
             continue;
         }
         const auto [actor, character] = splitItem(item);
@@ -406,7 +416,7 @@ QByteArrayView MovieBuilder::record()
         if (i > 0)
             line += '|';
         if (i == MovieField::Cast) {
-            line += m_cast;
+            appendBytes(line, m_cast);
             continue;
         }
         const bool asWritten = m_asWritten[size_t(i)];
