@@ -594,11 +594,11 @@ int run(const QString &dir, int runs, const QString &only)
         }
 
         // Memory: the peak of an import in a process of its own, of all the movies against a
-        // tenth of them. What it grows by is set against the records it holds, each as UTF-16
-        // text (2 bytes a character), encoded for the catalogue (1) and the allocator's and the
-        // engine's bookkeeping around them (2): 5 times the catalogue's growth. A copy of the
-        // whole file would add the file's growth on top (five times the catalogue's for a
-        // Tellico document).
+        // tenth of them. What it grows by is set against the records it holds: 5 times the
+        // catalogue's growth, room for the records themselves (UTF-8 lines, the catalogue's
+        // size) and the readers' and the engine's bookkeeping around them. A copy of the whole
+        // file would add the file's growth on top (five times the catalogue's for a Tellico
+        // document).
         const QString small = dir + QStringLiteral("/work/small");
         QDir().mkpath(small);
         const QList<QByteArrayView> fewer = lines.first(std::min<qsizetype>(lines.size(), 10000));
