@@ -26,7 +26,7 @@ bool isContinuation(char c)
 // Whether `character` (the UTF-8 bytes of one character) is white space as QChar sees it.
 bool isSpaceCharacter(QByteArrayView character)
 {
-    if (character.size() == 1)
+    if (character.size() == 1 && uchar(character[0]) < 0x80)
         return QChar::isSpace(uchar(character[0]));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QChar decoded[4];
@@ -454,7 +454,10 @@ QByteArrayView MovieBuilder::supportForMedium(QByteArrayView medium)
 QByteArrayView MovieBuilder::runningTimeMinutes(QByteArrayView text)
 {
     if (!text.isEmpty() && text.size() <= 5 && isAsciiDigits(text)) {
-        m_text.setNum(QByteArray::fromRawData(text.data(), text.size()).toInt());
+        int minutes = 0;
+        for (const char digit : text)
+            minutes = minutes * 10 + (digit - '0');
+        m_text.setNum(minutes);
         return m_text;
     }
     return utf8(RunningTimeMinutes(QString::fromUtf8(text)), m_text);
