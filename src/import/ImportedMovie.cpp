@@ -168,6 +168,41 @@ void appendBytes(QByteArray &out, QByteArrayView bytes)
         std::memcpy(out.data() + at, bytes.data(), size_t(bytes.size()));
 }
 
+// The support for a medium name that is not ASCII: compared as text, so a name that folds
+// to one of the names above ("ſvcd") is that support; anything else is kept as written.
+QString SupportForMedium(QStringView medium)
+{
+    const QStringView m = medium.trimmed();
+    for (const MediumName &n : MediumNames) {
+        if (m.compare(QLatin1StringView(n.name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(n.support);
+    }
+    return m.toString();
+}
+
+// Minutes of a running time that is not plain minutes ("112 min", "1h 52m", "1:52");
+// unreadable text is kept.
+QString RunningTimeMinutes(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    static const QRegularExpression minutesOnly(
+        QStringLiteral("^(\\d{1,5})\\s*(m|min|mins|minutes|minute|mn|')?\\.?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression hoursMinutes(
+        QStringLiteral("^(\\d{1,3})\\s*(?:h|hr|hrs|hours?|:)\\s*(?:(\\d{1,2})\\s*(?:m|min|mins|"
+                       "minutes?|')?\\.?)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto m = minutesOnly.match(t);
+    if (m.hasMatch())
+        return QString::number(m.captured(1).toInt());
+    m = hoursMinutes.match(t);
+    if (m.hasMatch())
+        return QString::number(m.captured(1).toInt() * 60 + m.captured(2).toInt());
+    return t.toString();
+}
+
 bool isAsciiDigits(QByteArrayView text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -381,11 +416,6 @@ void MovieBuilder::addCastListUtf8(QByteArrayView text)
     }
 }
 
-void MovieBuilder::addStoredCast(QStringView field)
-{
-    addStoredCastUtf8(utf8(field, m_text));
-}
-
 void MovieBuilder::addStoredCastUtf8(QByteArrayView field)
 {
     if (field.isEmpty())
@@ -473,56 +503,6 @@ QByteArrayView MovieBuilder::fourDigitYear(QByteArrayView text)
         }
         if (run == 4)
             return text.sliced(i - 4, 4);
-        run = 0;
-    }
-    return {};
-}
-
-QString SupportForMedium(QStringView medium)
-{
-    const QStringView m = medium.trimmed();
-    for (const MediumName &n : MediumNames) {
-        if (m.compare(QLatin1StringView(n.name), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(n.support);
-    }
-    return m.toString();
-}
-
-QString RunningTimeMinutes(QStringView text)
-{
-    const QStringView t = text.trimmed();
-    if (t.isEmpty())
-        return QString();
-    // Plain minutes, the usual case, need no pattern.
-    if (t.size() <= 5
-        && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return QString::number(t.toInt());
-    static const QRegularExpression minutesOnly(
-        QStringLiteral("^(\\d{1,5})\\s*(m|min|mins|minutes|minute|mn|')?\\.?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression hoursMinutes(
-        QStringLiteral("^(\\d{1,3})\\s*(?:h|hr|hrs|hours?|:)\\s*(?:(\\d{1,2})\\s*(?:m|min|mins|"
-                       "minutes?|')?\\.?)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    auto m = minutesOnly.match(t);
-    if (m.hasMatch())
-        return QString::number(m.captured(1).toInt());
-    m = hoursMinutes.match(t);
-    if (m.hasMatch())
-        return QString::number(m.captured(1).toInt() * 60 + m.captured(2).toInt());
-    return t.toString();
-}
-
-QString FourDigitYear(QStringView text)
-{
-    qsizetype run = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
-            ++run;
-            continue;
-        }
-        if (run == 4)
-            return text.sliced(i - 4, 4).toString();
         run = 0;
     }
     return {};

@@ -92,11 +92,13 @@ public:
     void addCastList(QStringView text);
     void addCastListUtf8(QByteArrayView text);
     // Adds the items of a stored cast field (items split at "\", as this program writes them).
-    void addStoredCast(QStringView field);
     void addStoredCastUtf8(QByteArrayView field);
 
-    // The record line in UTF-8 (valid until the next call); the support is mapped, the length
-    // made minutes, the year four digits.
+    // The record line in UTF-8 (valid until the next call). Unless kept as written, the support
+    // is "DVD", "VHS", "DivX", "VCD", "SVCD" or "LD" for those names in any case (and
+    // "LaserDisc", "Video CD", "Super Video CD"), any other medium as written; a running time
+    // is minutes ("112", "112 min", "1h 52m", "1:52"; unreadable text is kept); a year is the
+    // first run of exactly four digits of a date or year ("16/06/1999" gives "1999"), or "".
     QByteArrayView record();
 
 private:
@@ -120,11 +122,3 @@ private:
 // "^" replaced by "/", "(", ")", "!" and "*", every line break (CR LF, CR or LF) by "<BR>"
 // and, when `readAmp`, every "&amp;" by "&" (one pass).
 void AppendCleanField(QByteArray &out, QByteArrayView value, bool readAmp = true);
-
-// The support for a foreign medium name: "DVD", "VHS", "DivX", "VCD", "SVCD" or "LD" in any
-// case (and "LaserDisc", "Video CD", "Super Video CD"); anything else is kept as written.
-QString SupportForMedium(QStringView medium);
-// Minutes of a running time ("112", "112 min", "1h 52m", "1:52"); unreadable text is kept.
-QString RunningTimeMinutes(QStringView text);
-// The first run of exactly four digits of a date or year ("16/06/1999" gives "1999"), or "".
-QString FourDigitYear(QStringView text);

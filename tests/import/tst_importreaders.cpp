@@ -263,6 +263,7 @@ private slots:
         QTest::newRow("support any case") << u"support"_s << u"divx"_s << u"DivX"_s;
         QTest::newRow("laserdisc") << u"support"_s << u" LaserDisc "_s << u"LD"_s;
         QTest::newRow("other medium kept") << u"support"_s << u"Blu-ray"_s << u"Blu-ray"_s;
+        QTest::newRow("plain minutes") << u"length"_s << u" 0112 "_s << u"112"_s;
         QTest::newRow("minutes") << u"length"_s << u"112 min"_s << u"112"_s;
         QTest::newRow("hours and minutes") << u"length"_s << u"1h 52m"_s << u"112"_s;
         QTest::newRow("clock") << u"length"_s << u"2:05"_s << u"125"_s;
@@ -278,9 +279,12 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, input);
         QFETCH(QString, expected);
-        const QString got = kind == u"support" ? SupportForMedium(input)
-            : kind == u"length"                ? RunningTimeMinutes(input)
-                                               : FourDigitYear(input);
+        const int field = kind == u"support" ? MovieField::Support
+            : kind == u"length"              ? MovieField::Length
+                                             : MovieField::Year;
+        MovieBuilder m;
+        m.add(field, input);
+        const QString got = QString::fromUtf8(m.record()).split(u'|').value(field);
         QCOMPARE(got, expected);
     }
 };
