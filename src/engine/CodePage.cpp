@@ -1,10 +1,10 @@
 #include "engine/CodePage.h"
 
+#include "engine/TextEncoding.h"
+
 #include <QStringDecoder>
-#include <QtEndian>
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -72,17 +72,9 @@ bool fromUtf8Exact(QByteArrayView utf8, QByteArray *out)
     const char *p = utf8.data();
     const char *const end = p + utf8.size();
     while (p < end) {
-        // A run of ASCII is the same bytes in both, found eight bytes at a time.
+        // A run of ASCII is the same bytes in both.
         const char *run = p;
-        for (; end - p >= 8; p += 8) {
-            const quint64 high = qFromLittleEndian<quint64>(p) & 0x8080808080808080ULL;
-            if (high) {
-                p += std::countr_zero(high) / 8; // the first byte with its high bit set
-                break;
-            }
-        }
-        while (p < end && uchar(*p) < 0x80)
-            ++p;
+        p += TextEncoding::asciiPrefix(QByteArrayView(p, end));
         if (dst) {
             std::memcpy(dst, run, size_t(p - run));
             dst += p - run;

@@ -1,8 +1,10 @@
 #include "engine/TextEncoding.h"
 
-#include <cstring>
-
 #include "engine/CodePage.h"
+
+#include <QtEndian>
+
+#include <bit>
 
 
 namespace TextEncoding {
@@ -40,22 +42,24 @@ QByteArray encode(QStringView text, Encoding encoding)
     return out;
 }
 
-bool isAscii(QByteArrayView bytes)
+qsizetype asciiPrefix(QByteArrayView bytes)
 {
-    // Eight bytes at a time: the high bit of any of them marks a byte from 0x80 on.
+    // Eight bytes at a time: the lowest set high bit marks the first byte from 0x80 on.
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
     for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
+        const quint64 high = qFromLittleEndian<quint64>(p) & 0x8080808080808080ULL;
+        if (high)
+            return p - bytes.data() + std::countr_zero(high) / 8;
     }
-    for (; p < end; ++p) {
-        if (uchar(*p) >= 0x80)
-            return false;
-    }
-    return true;
+    while (p < end && uchar(*p) < 0x80)
+        ++p;
+    return p - bytes.data();
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return asciiPrefix(bytes) == bytes.size();
 }
 
 bool isValidUtf8(QByteArrayView bytes)

@@ -29,7 +29,9 @@ QString decode(QByteArrayView bytes, Encoding encoding);
 bool encode(QStringView text, Encoding encoding, QByteArray &out);
 QByteArray encode(QStringView text, Encoding encoding);
 
-// True when every byte is below 0x80: the bytes are the same in both encodings.
+// How many bytes at the start are below 0x80 (ASCII, the same bytes in both encodings).
+qsizetype asciiPrefix(QByteArrayView bytes);
+// True when every byte is below 0x80.
 bool isAscii(QByteArrayView bytes);
 
 // True when every byte sequence of `bytes` is valid UTF-8.
