@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,11 +24,10 @@ bool isContinuation(char c)
     return (uchar(c) & 0xC0) == 0x80;
 }
 
-// Whether `character` (the UTF-8 bytes of one character) is white space as QChar sees it.
+// Whether `character` (the UTF-8 bytes of one character that is not ASCII) is white space as
+// QChar sees it.
 bool isSpaceCharacter(QByteArrayView character)
 {
-    if (character.size() == 1 && uchar(character[0]) < 0x80)
-        return QChar::isSpace(uchar(character[0]));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QChar decoded[4];
     const QChar *end = decoder.appendToBuffer(decoded, character);
@@ -61,27 +61,44 @@ QByteArrayView trimmedUtf8(QByteArrayView text, bool spacesOnly)
             text.chop(1);
         return text;
     }
+    // An ASCII byte is a whole character, told from white space without decoding.
     while (!text.isEmpty()) {
-        const qsizetype n = firstCharacterSize(text);
-        if (!isSpaceCharacter(text.first(n)))
+        const bool ascii = uchar(text.front()) < 0x80;
+        const qsizetype n = ascii ? 1 : firstCharacterSize(text);
+        if (ascii ? !QChar::isSpace(uchar(text.front())) : !isSpaceCharacter(text.first(n)))
             break;
         text = text.sliced(n);
     }
     while (!text.isEmpty()) {
-        const qsizetype n = lastCharacterSize(text);
-        if (!isSpaceCharacter(text.last(n)))
+        const bool ascii = uchar(text.back()) < 0x80;
+        const qsizetype n = ascii ? 1 : lastCharacterSize(text);
+        if (ascii ? !QChar::isSpace(uchar(text.back())) : !isSpaceCharacter(text.last(n)))
             break;
         text.chop(n);
     }
     return text;
 }
 
-// The characters the cleaning of a field changes.
+// The characters the cleaning of a field changes, as a table: values are scanned for them a
+// byte at a time, every byte of every record.
+constexpr std::array<bool, 256> ChangesInField = [] {
+    std::array<bool, 256> table {};
+    for (const char c : { '\\', '[', ']', '|', '^', '\r', '\n', '&' })
+        table[uchar(c)] = true;
+    return table;
+}();
 constexpr bool changesInField(char c)
 {
-    return c == '\\' || c == '[' || c == ']' || c == '|' || c == '^' || c == '\r' || c == '\n'
-        || c == '&';
+    return ChangesInField[uchar(c)];
 }
+
+// The characters that split a foreign cast text into entries or nest inside one.
+constexpr std::array<bool, 256> SplitsOrNestsCast = [] {
+    std::array<bool, 256> table {};
+    for (const char c : { '(', '[', ')', ']', '\\', '\n', '\r', ',', ';' })
+        table[uchar(c)] = true;
+    return table;
+}();
 
 // Actor and character of one cast item "Actor [Character]" or "Actor": the character ends at
 // the first "]" after the "[" (without one it runs to the end).
@@ -305,6 +322,11 @@ QByteArrayView RecordArena::add(QByteArrayView bytes)
     return copy;
 }
 
+bool IsBlankUtf8(QByteArrayView text)
+{
+    return trimmedUtf8(text, false).isEmpty();
+}
+
 void MovieBuilder::reset()
 {
     for (QByteArray &f : m_fields)
@@ -377,6 +399,8 @@ void MovieBuilder::addCastListUtf8(QByteArrayView text)
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size()) {
             const char c = text[i];
+            if (!SplitsOrNestsCast[uchar(c)])
+                continue;
             if (c == '(' || c == '[')
                 ++depth;
             else if ((c == ')' || c == ']') && depth > 0)

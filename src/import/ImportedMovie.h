@@ -118,6 +118,9 @@ private:
     QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
 };
 
+// True when UTF-8 `text` is empty or only white space (as QString::trimmed sees it).
+bool IsBlankUtf8(QByteArrayView text);
+
 // Appends UTF-8 `value` to `out` cleaned for a field: spaces trimmed, "\", "[", "]", "|" and
 // "^" replaced by "/", "(", ")", "!" and "*", every line break (CR LF, CR or LF) by "<BR>"
 // and, when `readAmp`, every "&amp;" by "&" (one pass).

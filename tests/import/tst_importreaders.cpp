@@ -3,6 +3,8 @@
 #include "support/Fixtures.h"
 #include "support/TempProgram.h"
 
+#include <QBuffer>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -212,6 +214,29 @@ private slots:
                           "<collection type=\"GCfilms\"><item title=\"&b;\"/></collection>")
             << u"gcstar"_s
             << u": line 1, column 65: the document declares entities, which are not read"_s;
+        QTest::newRow("amc entity declared")
+            << u"d.xml"_s
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE AntMovieCatalog [<!ENTITY x \"y\">]>"
+                          "\n<AntMovieCatalog/>")
+            << u"amc"_s
+            << u": line 2, column 39: the document declares entities, which are not read"_s;
+        QTest::newRow("amc entity of an external dtd")
+            << u"x.xml"_s
+            << QByteArray("<!DOCTYPE AntMovieCatalog SYSTEM \"http://example.com/amc.dtd\">\n"
+                          "<AntMovieCatalog><Catalog>&x;</Catalog></AntMovieCatalog>")
+            << u"amc"_s
+            << u": line 2, column 30: the document refers to the entity \"x\", which is not read"_s;
+        QTest::newRow("amc truncated")
+            << u"t.xml"_s
+            << QByteArray("<AntMovieCatalog><Catalog><Contents><Movie OriginalTitle=\"A\"/>")
+            << u"amc"_s << u": line 1, column 63: the file ends before the document is complete"_s;
+        QTest::newRow("amc other root")
+            << u"o.xml"_s << QByteArray("<tellico><collection/></tellico>") << u"amc"_s
+            << u": line 1, column 10: not an Ant Movie Catalog export"_s;
+        QTest::newRow("amc unknown encoding")
+            << u"u.xml"_s
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?><AntMovieCatalog/>")
+            << u"amc"_s << u": line 1, column 31: the document's encoding \"x-no-such\" is not known"_s;
         QTest::newRow("other collection")
             << u"books.xml"_s << QByteArray("<tellico><collection type=\"2\"/></tellico>")
             << u"tellico"_s << u": line 1, column 31: not a video collection"_s;
@@ -252,6 +277,49 @@ private slots:
         const auto data = ReadCollection(path, *importFormatNamed(format));
         QVERIFY(!data.ok());
         QVERIFY2(data.error().startsWith(path + message), qPrintable(data.error()));
+    }
+
+    // An Ant Movie Catalog export in the encoding it declares, read to the same record:
+    // encodings the parser knows, single-byte and multibyte ones converted on the way in,
+    // and a text longer than one read so that characters are cut between reads.
+    void amcEncodings_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("plot");
+        QTest::newRow("utf-8") << u"UTF-8"_s << u"S\u00e8te \u4e03\U0001F3AC"_s << u"p"_s;
+        QTest::newRow("utf-16 with a mark") << u"UTF-16"_s << u"\u4e03\u4eba"_s << u"p"_s;
+        QTest::newRow("iso-8859-1") << u"ISO-8859-1"_s << u"Caf\u00e9"_s << u"p"_s;
+        QTest::newRow("windows-1251") << u"windows-1251"_s << u"\u0411\u0440\u0430\u0442"_s
+                                      << u"\u0436"_s;
+        QTest::newRow("shift_jis") << u"Shift_JIS"_s << u"\u4e03\u4eba\u306e\u4f8d"_s
+                                   << u"\u4f8d"_s;
+        QTest::newRow("shift_jis across reads")
+            << u"Shift_JIS"_s << u"\u4f8d"_s << QString(300001, QChar(0x4e03));
+    }
+    void amcEncodings()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QString, title);
+        QFETCH(QString, plot);
+        const QString document = u"<?xml version=\"1.0\" encoding=\""_s + encoding
+            + u"\"?>\n<AntMovieCatalog><Catalog><Contents>\n<Movie MediaType=\"dvd\" "
+              "OriginalTitle=\""_s
+            + title + u"\" Description=\""_s + plot
+            + u"\"/>\n</Contents></Catalog></AntMovieCatalog>\n"_s;
+        QStringEncoder encoder(encoding.toLatin1().constData(),
+            encoding == u"UTF-16" ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        QVERIFY(encoder.isValid());
+        QByteArray bytes = encoder.encode(document);
+        QVERIFY(!encoder.hasError());
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const auto data = ReadAntMovieCatalog(buffer, u"amc.xml"_s);
+        QVERIFY2(data.ok(), qPrintable(data.error()));
+        QCOMPARE(records(data.value()),
+            QStringList { rec({ { MovieField::Support, u"DVD"_s }, { MovieField::Movie, title },
+                { MovieField::OriginalTitle, title }, { MovieField::PlotOutline, plot } }) });
+        QCOMPARE(data.value().movies.first().line, 3);
     }
 
     // Foreign values brought to this program's forms.
