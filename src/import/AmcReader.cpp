@@ -38,8 +38,8 @@ constexpr FieldAttribute FieldAttributes[] = {
 };
 
 // Attributes of the catalogue's own bookkeeping, not values of the movie.
-constexpr QByteArrayView Bookkeeping[] = { "Number", "Checked", "FormattedTitle", "Picture",
-    "Date", "ColorTag" };
+constexpr QByteArrayView Bookkeeping[]
+    = { "Number", "Checked", "FormattedTitle", "Picture", "Date", "ColorTag" };
 
 class AmcDocument final : public ExpatReader
 {

@@ -43,8 +43,8 @@ public:
     {
         static_cast<ExpatReader *>(reader)->endElement(name);
     }
-    static void XMLCALL entityDeclared(void *reader, const XML_Char *, int, const XML_Char *,
-        int, const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *)
+    static void XMLCALL entityDeclared(void *reader, const XML_Char *, int, const XML_Char *, int,
+        const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *)
     {
         static_cast<ExpatReader *>(reader)->refuse(
             QStringLiteral("the document declares entities, which are not read"));
@@ -58,8 +58,9 @@ public:
     // XML (a document with an external DTD, which is never read).
     static void XMLCALL entitySkipped(void *reader, const XML_Char *name, int)
     {
-        static_cast<ExpatReader *>(reader)->refuse(QStringLiteral("the document refers to the entity \"")
-            + QString::fromUtf8(name) + QStringLiteral("\", which is not read"));
+        static_cast<ExpatReader *>(reader)->refuse(
+            QStringLiteral("the document refers to the entity \"") + QString::fromUtf8(name)
+            + QStringLiteral("\", which is not read"));
     }
     // An encoding expat does not read itself: the document is read again, converted, when the
     // program knows the encoding.
@@ -99,8 +100,8 @@ Status ExpatReader::read(QIODevice &device, const QString &name)
     Status status;
     if (parse(device, name, false, status) == Outcome::OtherEncoding) {
         if (!device.seek(start))
-            return Status::failure(name + QStringLiteral(": the file cannot be read again: ")
-                + device.errorString());
+            return Status::failure(
+                name + QStringLiteral(": the file cannot be read again: ") + device.errorString());
         parse(device, name, true, status);
     }
     return status;
@@ -133,8 +134,8 @@ ExpatReader::Outcome ExpatReader::parse(
     }
     QByteArray converted;
     for (;;) {
-        char *const buffer = decoder ? chunk.data()
-                                     : static_cast<char *>(XML_GetBuffer(m_parser, int(ChunkSize)));
+        char *const buffer
+            = decoder ? chunk.data() : static_cast<char *>(XML_GetBuffer(m_parser, int(ChunkSize)));
         if (!buffer) {
             status = outOfMemory(name);
             break;
@@ -166,10 +167,9 @@ ExpatReader::Outcome ExpatReader::parse(
                     : QString::fromUtf8(XML_ErrorString(error));
             }
             status = Status::failure(name + QStringLiteral(": line ")
-                + QString::number(XML_GetCurrentLineNumber(m_parser))
-                + QStringLiteral(", column ")
-                + QString::number(XML_GetCurrentColumnNumber(m_parser) + 1)
-                + QStringLiteral(": ") + reason);
+                + QString::number(XML_GetCurrentLineNumber(m_parser)) + QStringLiteral(", column ")
+                + QString::number(XML_GetCurrentColumnNumber(m_parser) + 1) + QStringLiteral(": ")
+                + reason);
             break;
         }
         if (last)

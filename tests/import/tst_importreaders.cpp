@@ -236,7 +236,8 @@ private slots:
         QTest::newRow("amc unknown encoding")
             << u"u.xml"_s
             << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?><AntMovieCatalog/>")
-            << u"amc"_s << u": line 1, column 31: the document's encoding \"x-no-such\" is not known"_s;
+            << u"amc"_s
+            << u": line 1, column 31: the document's encoding \"x-no-such\" is not known"_s;
         QTest::newRow("other collection")
             << u"books.xml"_s << QByteArray("<tellico><collection type=\"2\"/></tellico>")
             << u"tellico"_s << u": line 1, column 31: not a video collection"_s;
@@ -290,10 +291,10 @@ private slots:
         QTest::newRow("utf-8") << u"UTF-8"_s << u"S\u00e8te \u4e03\U0001F3AC"_s << u"p"_s;
         QTest::newRow("utf-16 with a mark") << u"UTF-16"_s << u"\u4e03\u4eba"_s << u"p"_s;
         QTest::newRow("iso-8859-1") << u"ISO-8859-1"_s << u"Caf\u00e9"_s << u"p"_s;
-        QTest::newRow("windows-1251") << u"windows-1251"_s << u"\u0411\u0440\u0430\u0442"_s
-                                      << u"\u0436"_s;
-        QTest::newRow("shift_jis") << u"Shift_JIS"_s << u"\u4e03\u4eba\u306e\u4f8d"_s
-                                   << u"\u4f8d"_s;
+        QTest::newRow("windows-1251")
+            << u"windows-1251"_s << u"\u0411\u0440\u0430\u0442"_s << u"\u0436"_s;
+        QTest::newRow("shift_jis")
+            << u"Shift_JIS"_s << u"\u4e03\u4eba\u306e\u4f8d"_s << u"\u4f8d"_s;
         QTest::newRow("shift_jis across reads")
             << u"Shift_JIS"_s << u"\u4f8d"_s << QString(300001, QChar(0x4e03));
     }
