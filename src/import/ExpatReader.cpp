@@ -54,13 +54,14 @@ public:
     {
         entityDeclared(reader, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
     }
-    // An entity the document refers to without declaring it, where that is not an error for
-    // XML (a document with an external DTD, which is never read).
-    static void XMLCALL entitySkipped(void *reader, const XML_Char *name, int)
+    // A document that names an external DTD (and is not standalone) may take entities from
+    // it; expat drops a reference to one in an attribute value without a word, so such a
+    // document is refused rather than read with text missing.
+    static int XMLCALL notStandalone(void *reader)
     {
-        static_cast<ExpatReader *>(reader)->refuse(
-            QStringLiteral("the document refers to the entity \"") + QString::fromUtf8(name)
-            + QStringLiteral("\", which is not read"));
+        static_cast<ExpatReader *>(reader)->m_refusal
+            = QStringLiteral("the document depends on an external DTD, which is not read");
+        return XML_STATUS_ERROR;
     }
     // An encoding expat does not read itself: the document is read again, converted, when the
     // program knows the encoding.
@@ -122,7 +123,7 @@ ExpatReader::Outcome ExpatReader::parse(
     XML_SetElementHandler(m_parser, &Parser::start, &Parser::end);
     XML_SetEntityDeclHandler(m_parser, &Parser::entityDeclared);
     XML_SetNotationDeclHandler(m_parser, &Parser::notationDeclared);
-    XML_SetSkippedEntityHandler(m_parser, &Parser::entitySkipped);
+    XML_SetNotStandaloneHandler(m_parser, &Parser::notStandalone);
     XML_SetUnknownEncodingHandler(m_parser, &Parser::otherEncoding, this);
 
     // Input expat reads itself goes straight into its buffer; converted input through ours.

@@ -12,8 +12,8 @@ struct XML_ParserStruct;
 // names and attribute values in UTF-8, whatever the document's encoding: those expat knows
 // itself (UTF-8, UTF-16, ISO-8859-1, US-ASCII) are read as they are, any other the program
 // knows (windows-1252, Shift_JIS, …) is converted to UTF-8 on the way in. A document that
-// declares entities or notations, or refers to an entity it does not define, is refused, so
-// no entity is ever expanded or fetched.
+// declares entities or notations, refers to an entity it does not define, or depends on an
+// external DTD is refused, so no entity is ever expanded or fetched, nor one silently left out.
 class ExpatReader
 {
 public:

@@ -220,12 +220,18 @@ private slots:
                           "\n<AntMovieCatalog/>")
             << u"amc"_s
             << u": line 2, column 39: the document declares entities, which are not read"_s;
-        QTest::newRow("amc entity of an external dtd")
+        QTest::newRow("amc external dtd")
             << u"x.xml"_s
             << QByteArray("<!DOCTYPE AntMovieCatalog SYSTEM \"http://example.com/amc.dtd\">\n"
-                          "<AntMovieCatalog><Catalog>&x;</Catalog></AntMovieCatalog>")
+                          "<AntMovieCatalog><Catalog><Contents><Movie OriginalTitle=\"A&x;\"/>"
+                          "</Contents></Catalog></AntMovieCatalog>")
             << u"amc"_s
-            << u": line 2, column 30: the document refers to the entity \"x\", which is not read"_s;
+            << u": line 1, column 34: the document depends on an external DTD, which is not read"_s;
+        QTest::newRow("amc undeclared entity")
+            << u"n.xml"_s
+            << QByteArray("<AntMovieCatalog><Catalog><Contents><Movie OriginalTitle=\"A&x;\"/>"
+                          "</Contents></Catalog></AntMovieCatalog>")
+            << u"amc"_s << u": line 1, column 37: undefined entity"_s;
         QTest::newRow("amc truncated")
             << u"t.xml"_s
             << QByteArray("<AntMovieCatalog><Catalog><Contents><Movie OriginalTitle=\"A\"/>")
