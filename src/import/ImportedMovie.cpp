@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #ifdef Q_OS_LINUX
@@ -79,26 +80,26 @@ QByteArrayView trimmedUtf8(QByteArrayView text, bool spacesOnly)
     return text;
 }
 
-// The characters the cleaning of a field changes, as a table: values are scanned for them a
-// byte at a time, every byte of every record.
-constexpr std::array<bool, 256> ChangesInField = [] {
+// A table of the bytes `chars`: the builder's scans look every byte of every record up in one.
+constexpr std::array<bool, 256> byteTable(std::initializer_list<char> chars)
+{
     std::array<bool, 256> table {};
-    for (const char c : { '\\', '[', ']', '|', '^', '\r', '\n', '&' })
+    for (const char c : chars)
         table[uchar(c)] = true;
     return table;
-}();
+}
+
+// The characters the cleaning of a field changes.
+constexpr std::array<bool, 256> ChangesInField
+    = byteTable({ '\\', '[', ']', '|', '^', '\r', '\n', '&' });
 constexpr bool changesInField(char c)
 {
     return ChangesInField[uchar(c)];
 }
 
 // The characters that split a foreign cast text into entries or nest inside one.
-constexpr std::array<bool, 256> SplitsOrNestsCast = [] {
-    std::array<bool, 256> table {};
-    for (const char c : { '(', '[', ')', ']', '\\', '\n', '\r', ',', ';' })
-        table[uchar(c)] = true;
-    return table;
-}();
+constexpr std::array<bool, 256> SplitsOrNestsCast
+    = byteTable({ '(', '[', ')', ']', '\\', '\n', '\r', ',', ';' });
 
 // Actor and character of one cast item "Actor [Character]" or "Actor": the character ends at
 // the first "]" after the "[" (without one it runs to the end).
