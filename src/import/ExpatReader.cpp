@@ -1,5 +1,7 @@
 #include "import/ExpatReader.h"
 
+#include "import/XmlImport.h"
+
 #include <QStringDecoder>
 
 #include <expat.h>
@@ -13,7 +15,7 @@ namespace {
 constexpr qint64 ChunkSize = qint64(1) << 18;
 
 // Errors expat gives when the input stops inside the document.
-bool endsEarly(XML_Error error)
+bool stopsInside(XML_Error error)
 {
     return error == XML_ERROR_NO_ELEMENTS || error == XML_ERROR_UNCLOSED_TOKEN
         || error == XML_ERROR_PARTIAL_CHAR || error == XML_ERROR_UNCLOSED_CDATA_SECTION;
@@ -46,8 +48,7 @@ public:
     static void XMLCALL entityDeclared(void *reader, const XML_Char *, int, const XML_Char *, int,
         const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *)
     {
-        static_cast<ExpatReader *>(reader)->refuse(
-            QStringLiteral("the document declares entities, which are not read"));
+        static_cast<ExpatReader *>(reader)->refuse(XmlImport::declaresEntities());
     }
     static void XMLCALL notationDeclared(
         void *reader, const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *)
@@ -163,14 +164,12 @@ ExpatReader::Outcome ExpatReader::parse(
             }
             QString reason = m_refusal;
             if (reason.isEmpty()) {
-                reason = last && endsEarly(error)
-                    ? QStringLiteral("the file ends before the document is complete")
-                    : QString::fromUtf8(XML_ErrorString(error));
+                reason = last && stopsInside(error) ? XmlImport::endsEarly()
+                                                    : QString::fromUtf8(XML_ErrorString(error));
             }
-            status = Status::failure(name + QStringLiteral(": line ")
-                + QString::number(XML_GetCurrentLineNumber(m_parser)) + QStringLiteral(", column ")
-                + QString::number(XML_GetCurrentColumnNumber(m_parser) + 1) + QStringLiteral(": ")
-                + reason);
+            status = Status::failure(
+                XmlImport::errorAt(name, qint64(XML_GetCurrentLineNumber(m_parser)),
+                    qint64(XML_GetCurrentColumnNumber(m_parser)) + 1, reason));
             break;
         }
         if (last)

@@ -53,7 +53,7 @@ bool next(QXmlStreamReader &xml, QString &refusal)
     const auto token = xml.readNext();
     if (token == QXmlStreamReader::DTD
         && (!xml.entityDeclarations().isEmpty() || !xml.notationDeclarations().isEmpty())) {
-        refusal = QStringLiteral("the document declares entities, which are not read");
+        refusal = declaresEntities();
         xml.raiseError(refusal);
         return false;
     }
@@ -66,14 +66,28 @@ bool next(QXmlStreamReader &xml, QString &refusal)
     return token != QXmlStreamReader::Invalid;
 }
 
+QString declaresEntities()
+{
+    return QStringLiteral("the document declares entities, which are not read");
+}
+
+QString endsEarly()
+{
+    return QStringLiteral("the file ends before the document is complete");
+}
+
+QString errorAt(const QString &file, qint64 line, qint64 column, const QString &reason)
+{
+    return file + QStringLiteral(": line ") + QString::number(line) + QStringLiteral(", column ")
+        + QString::number(column) + QStringLiteral(": ") + reason;
+}
+
 QString errorText(const QString &file, const QXmlStreamReader &xml, const QString &refusal)
 {
     QString reason = refusal.isEmpty() ? xml.errorString() : refusal;
     if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-        reason = QStringLiteral("the file ends before the document is complete");
-    return file + QStringLiteral(": line ") + QString::number(xml.lineNumber())
-        + QStringLiteral(", column ") + QString::number(xml.columnNumber()) + QStringLiteral(": ")
-        + reason;
+        reason = endsEarly();
+    return errorAt(file, xml.lineNumber(), xml.columnNumber(), reason);
 }
 
 void drop(ImportData &data, const QString &name, QStringView value)

@@ -29,9 +29,15 @@ QStringList firstColumn(const QList<QStringList> &rows);
 // an error (then `xml.hasError()` or `refusal` tells which).
 bool next(QXmlStreamReader &xml, QString &refusal);
 
+// The reasons every XML reader gives for these refusals.
+QString declaresEntities();
+QString endsEarly();
+
+// "FILE: line L, column C: reason".
+QString errorAt(const QString &file, qint64 line, qint64 column, const QString &reason);
+
 // "FILE: line L, column C: reason" for the reader's error or `refusal`.
 QString errorText(const QString &file, const QXmlStreamReader &xml, const QString &refusal);
-
 
 // Counts a value the program has no field for.
 void drop(ImportData &data, const QString &name, QStringView value);
