@@ -101,6 +101,23 @@ QByteArray nconst(qint64 id)
     return "nm" + QByteArray::number(id).rightJustified(7, '0');
 }
 
+// The ids 1..count in the order of IMDb's files, sorted as text: "tt0999999", "tt1000000",
+// "tt10000000", ..., "tt10000009", "tt1000001", ... Each seven-digit id is followed by the
+// eight-digit ids that start with its digits.
+std::vector<qint64> textOrder(qint64 count)
+{
+    std::vector<qint64> ids;
+    ids.reserve(size_t(count));
+    for (qint64 id = 1; id <= std::min<qint64>(count, 9'999'999); ++id) {
+        ids.push_back(id);
+        for (qint64 longer = id * 10; longer < id * 10 + 10 && longer <= count; ++longer) {
+            if (longer >= 10'000'000)
+                ids.push_back(longer);
+        }
+    }
+    return ids;
+}
+
 QByteArray titleText(QRandomGenerator &r)
 {
     QByteArray t;
@@ -125,6 +142,8 @@ int generate(const QString &dir, double scale, QTextStream &err)
     const qint64 principals = qint64(90'000'000 * scale);
     QRandomGenerator r(20261213);
     std::vector<bool> episode(size_t(titles + 1));
+    // Every file lists its rows in text order of the ids, as IMDb's do.
+    const std::vector<qint64> titleOrder = textOrder(titles);
     {
         GzOut basics(dir + QStringLiteral("/title.basics.tsv.gz"));
         GzOut ratings(dir + QStringLiteral("/title.ratings.tsv.gz"));
@@ -133,7 +152,7 @@ int generate(const QString &dir, double scale, QTextStream &err)
                   "timeMinutes\tgenres\n";
         ratings << "tconst\taverageRating\tnumVotes\n";
         crew << "tconst\tdirectors\twriters\n";
-        for (qint64 id = 1; id <= titles; ++id) {
+        for (const qint64 id : titleOrder) {
             const bool ep = r.bounded(4u) != 0;
             episode[size_t(id)] = ep;
             const QByteArray title = titleText(r);
@@ -171,7 +190,9 @@ int generate(const QString &dir, double scale, QTextStream &err)
         out << "tconst\tordering\tnconst\tcategory\tjob\tcharacters\n";
         const double perTitle = double(principals) / double(titles);
         qint64 written = 0;
-        for (qint64 id = 1; id <= titles && written < principals; ++id) {
+        for (const qint64 id : titleOrder) {
+            if (written >= principals)
+                break;
             const qint64 count = qint64(perTitle * 2 * r.generateDouble()) + 1;
             for (qint64 o = 1; o <= count && written < principals; ++o, ++written) {
                 const char *category = pick(r, Categories);
@@ -195,7 +216,7 @@ int generate(const QString &dir, double scale, QTextStream &err)
     {
         GzOut out(dir + QStringLiteral("/name.basics.tsv.gz"));
         out << "nconst\tprimaryName\tbirthYear\tdeathYear\tprimaryProfession\tknownForTitles\n";
-        for (qint64 id = 1; id <= names; ++id) {
+        for (const qint64 id : textOrder(names)) {
             out << nconst(id) << '\t' << First[r.bounded(30u)] << ' ' << Last[r.bounded(30u)];
             if (r.bounded(3u) == 0)
                 out << ' ' << Last[r.bounded(30u)];
@@ -219,7 +240,7 @@ int generate(const QString &dir, double scale, QTextStream &err)
         const char *const kinds[] = { "\\N", "imdbDisplay", "original", "working", "alternative" };
         GzOut out(dir + QStringLiteral("/title.akas.tsv.gz"));
         out << "titleId\tordering\ttitle\tregion\tlanguage\ttypes\tattributes\tisOriginalTitle\n";
-        for (qint64 id = 1; id <= titles; ++id) {
+        for (const qint64 id : titleOrder) {
             const qint64 count = qint64(r.bounded(9u));
             for (qint64 o = 1; o <= count; ++o) {
                 out << tconst(id) << '\t' << o << '\t' << titleText(r) << '\t' << pick(r, regions)

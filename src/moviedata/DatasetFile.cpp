@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr qsizetype BufferSize = 1 << 20;
+// Room for the longest line taken and as much again read after it, so the buffer never grows.
+constexpr qsizetype BufferSize = 2 * DatasetFile::MaxLineBytes;
 
 gzFile handle(void *gz)
 {
@@ -70,8 +71,6 @@ bool DatasetFile::fill()
         m_end -= m_start;
         m_start = 0;
     }
-    if (m_end == m_buffer.size())
-        m_buffer.resize(m_buffer.size() * 2);
     const int got
         = gzread(handle(m_gz), m_buffer.data() + m_end, unsigned(m_buffer.size() - m_end));
     if (got < 0) {
@@ -102,6 +101,7 @@ bool DatasetFile::fill()
 
 bool DatasetFile::readLine(QByteArrayView &line)
 {
+    m_tooLong = false;
     for (;;) {
         const char *begin = m_buffer.constData() + m_start;
         const void *nl = std::memchr(begin, '\n', size_t(m_end - m_start));
@@ -109,13 +109,29 @@ bool DatasetFile::readLine(QByteArrayView &line)
             const auto *stop = static_cast<const char *>(nl);
             qsizetype length = stop - begin;
             m_start += length + 1;
+            if (m_tooLong) {
+                line = QByteArrayView();
+                return true;
+            }
             if (length > 0 && begin[length - 1] == '\r')
                 --length;
             line = QByteArrayView(begin, length);
             return true;
         }
+        // A line longer than any real one: what was read of it is dropped, and the rest is
+        // read past up to its line break.
+        if (m_tooLong || m_end - m_start > MaxLineBytes) {
+            m_tooLong = true;
+            m_start = m_end = 0;
+        }
         if (!fill()) {
-            if (!m_error.isEmpty() || m_start == m_end)
+            if (!m_error.isEmpty())
+                return false;
+            if (m_tooLong) {
+                line = QByteArrayView();
+                return true;
+            }
+            if (m_start == m_end)
                 return false;
             // The last line without a line break.
             line = QByteArrayView(m_buffer.constData() + m_start, m_end - m_start);
@@ -134,6 +150,8 @@ bool DatasetFile::next()
         return false;
     ++m_line;
     m_fields.clear();
+    if (m_tooLong)
+        return true;
     qsizetype from = 0;
     for (;;) {
         const qsizetype tab = line.indexOf('\t', from);

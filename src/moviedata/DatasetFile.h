@@ -21,9 +21,15 @@ public:
     // Opens the file and checks that its header names exactly `columns`, tab-separated.
     Status open(const QString &path, const QList<QByteArray> &columns);
 
+    // The longest line read: the longest real lines are a few KiB, so a longer one is damage.
+    static constexpr qsizetype MaxLineBytes = 1 << 20;
+
     // Reads the next line into fields(); false at the end of the file or on an error (see
-    // error()). A line whose column count is wrong is returned too: check fieldCount().
+    // error()). A line whose column count is wrong is returned too: check fieldCount(). A line
+    // longer than MaxLineBytes is passed over without being held and returned with no fields
+    // and tooLong() set.
     bool next();
+    bool tooLong() const { return m_tooLong; }
     const QList<QByteArrayView> &fields() const { return m_fields; }
     qsizetype fieldCount() const { return m_fields.size(); }
     qint64 lineNumber() const { return m_line; }
@@ -50,5 +56,6 @@ private:
     qsizetype m_start = 0;
     qsizetype m_end = 0;
     bool m_eof = false;
+    bool m_tooLong = false;
     QList<QByteArrayView> m_fields;
 };

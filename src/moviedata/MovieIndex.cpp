@@ -72,13 +72,39 @@ QString characters(const QByteArray &json)
     return names.join(QStringLiteral(" / "));
 }
 
-// An FTS query for all the words: each quoted, so no word acts as an operator.
+// An FTS query for all the words' terms: each quoted, so no word acts as an operator.
 QByteArray matchExpression(const QStringList &words)
 {
     QByteArray expression;
-    for (const QString &w : words)
+    for (const QString &w : QueryTerms(words))
         expression += (expression.isEmpty() ? "\"" : " \"") + w.toUtf8() + '"';
     return expression;
+}
+
+// The tables, indexes and search tables that a complete index holds, as the build writes
+// them: (type, name, table, statement) rows, sorted.
+QStringList schemaRows(SqliteDb &db)
+{
+    QStringList rows;
+    SqliteStatement st(
+        db, "SELECT type, name, tbl_name, ifnull(sql, '') FROM main.sqlite_master ORDER BY name");
+    while (st.step())
+        rows.append(st.text(0) + u'\t' + st.text(1) + u'\t' + st.text(2) + u'\t' + st.text(3));
+    if (st.failed())
+        return { QStringLiteral("unreadable") };
+    return rows;
+}
+
+const QStringList &expectedSchema()
+{
+    static const QStringList rows = [] {
+        SqliteDb db;
+        if (!db.open(QStringLiteral(":memory:"), false) || !db.exec(MovieIndexSchema)
+            || !db.exec(MovieIndexIndexes))
+            return QStringList();
+        return schemaRows(db);
+    }();
+    return rows;
 }
 
 } // namespace
@@ -99,19 +125,41 @@ Status MovieIndex::open(const QString &path)
         return Status::failure(path + QStringLiteral(": no movie index has been built"));
     if (Status s = m_db.open(path, true); !s)
         return s;
+    m_db.setDeadline(m_timeLimitMs);
+    // The file is taken as an index only when it holds exactly the tables the build writes
+    // (no view or trigger in their place), was built by this version and was finished.
+    const auto refuse = [&](const QString &why) {
+        m_db.close();
+        return Status::failure(path + why);
+    };
     SqliteStatement version(m_db, "PRAGMA user_version");
-    SqliteStatement table(m_db, "SELECT 1 FROM sqlite_master WHERE name = 'title_words'");
-    if (!version.ok() || !version.step() || !table.ok() || !table.step()) {
-        m_db.close();
-        return Status::failure(path + QStringLiteral(": not a movie index of this program"));
+    if (!version.ok() || !version.step())
+        return refuse(QStringLiteral(": not a movie index of this program"));
+    const qint64 built = version.integer(0);
+    const QStringList schema = schemaRows(m_db);
+    if (built != MovieIndexVersion) {
+        const bool anIndex
+            = built > 0 || schema.filter(QStringLiteral("\ttitle_words\t")).size() > 0;
+        return refuse(anIndex
+                ? QStringLiteral(": the movie index was built by another version of the "
+                                 "program; build it again")
+                : QStringLiteral(": not a movie index of this program"));
     }
-    if (version.integer(0) != MovieIndexVersion) {
-        m_db.close();
-        return Status::failure(path
-            + QStringLiteral(": the movie index was built by another version of the program; "
-                             "build it again"));
-    }
+    if (schema != expectedSchema())
+        return refuse(QStringLiteral(": not a movie index of this program"));
+    SqliteStatement complete(m_db, "SELECT value FROM info WHERE key = 'complete'");
+    if (!complete.ok() || !complete.step() || complete.text(0) != u"1")
+        return refuse(QStringLiteral(": the movie index is incomplete; build it again"));
     return Status::success();
+}
+
+QString MovieIndex::queryError() const
+{
+    if (m_db.timedOut())
+        return m_db.path()
+            + QStringLiteral(": the search took longer than %1 seconds and was stopped")
+                  .arg(m_timeLimitMs / 1000.0);
+    return m_db.error();
 }
 
 Result<QList<SourceEntry>> MovieIndex::find(QStringView kind, const QString &text)
@@ -128,10 +176,11 @@ Result<QList<SourceEntry>> MovieIndex::search(const QString &text, const char *e
     QList<SourceEntry> entries;
     if (words.isEmpty())
         return entries;
+    m_db.setDeadline(m_timeLimitMs);
     SqliteStatement exact(m_db, exactSql);
     SqliteStatement match(m_db, matchSql);
     if (!exact.ok() || !match.ok())
-        return Status::failure(m_db.error());
+        return Status::failure(queryError());
     exact.bind(1, SearchKey(words.join(u' ').toUtf8()));
     match.bind(1, matchExpression(words));
     // The exact names first, then every name holding the words; one listed once.
@@ -145,19 +194,20 @@ Result<QList<SourceEntry>> MovieIndex::search(const QString &text, const char *e
             entries.append(entryOf(id, *st));
         }
         if (st->failed())
-            return Status::failure(m_db.error());
+            return Status::failure(queryError());
     }
     return entries;
 }
 
 Result<QList<SourceEntry>> MovieIndex::findTitles(const QString &text)
 {
-    // Titles named exactly so come first, most voted first (their keys are indexed in that
-    // order), then every title holding the words, most voted first (the search table is
-    // numbered in that order).
+    // Titles named exactly so come first, most voted first (their keys are indexed by rank),
+    // then every title holding the words, most voted first (the search table is numbered by
+    // rank).
     return search(text,
-        "SELECT t.id, t.title, t.year, t.type FROM title_keys k JOIN titles t ON t.id = k.id"
-        " WHERE k.key = ?1 ORDER BY k.votes DESC, k.id LIMIT 50",
+        "SELECT t.id, t.title, t.year, t.type FROM title_keys k"
+        " JOIN title_rank r ON r.rank = k.rank JOIN titles t ON t.id = r.id"
+        " WHERE k.key = ?1 ORDER BY k.rank LIMIT 50",
         "SELECT t.id, t.title, t.year, t.type FROM title_words w"
         " JOIN title_rank r ON r.rank = w.rowid JOIN titles t ON t.id = r.id"
         " WHERE title_words MATCH ?1 ORDER BY w.rowid LIMIT 100",
@@ -168,11 +218,15 @@ Result<QList<SourceEntry>> MovieIndex::findTitles(const QString &text)
 
 Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
 {
+    // Exact namesakes first, then everyone holding the words; each in the order of how known
+    // they are (the votes of the titles they are known for), as the build ranked them.
     SqliteStatement knownTitle(m_db, "SELECT title, year FROM titles WHERE id = ?1");
     return search(text,
-        "SELECT p.id, p.name, p.birth, p.known FROM people_keys k JOIN people p ON p.id = k.id"
-        " WHERE k.key = ?1 ORDER BY k.id LIMIT 50",
-        "SELECT p.id, p.name, p.birth, p.known FROM people_words w JOIN people p ON p.id = w.rowid"
+        "SELECT p.id, p.name, p.birth, p.known FROM people_keys k"
+        " JOIN people_rank r ON r.rank = k.rank JOIN people p ON p.id = r.id"
+        " WHERE k.key = ?1 ORDER BY k.rank LIMIT 50",
+        "SELECT p.id, p.name, p.birth, p.known FROM people_words w"
+        " JOIN people_rank r ON r.rank = w.rowid JOIN people p ON p.id = r.id"
         " WHERE people_words MATCH ?1 ORDER BY w.rowid LIMIT 100",
         [&](qint64 id, SqliteStatement &st) {
             // Birth year and two titles the person is known for tell namesakes apart.
@@ -211,10 +265,11 @@ Result<MovieDataValues> MovieIndex::title(const QString &idText)
     if (!isOpen())
         return Status::failure(QStringLiteral("The movie index is not open."));
     const qint64 id = idNumber(idText, u"tt");
+    m_db.setDeadline(m_timeLimitMs);
     SqliteStatement st(
         m_db, "SELECT title, original, year, minutes, genres, rating FROM titles WHERE id = ?1");
     if (!st.ok())
-        return Status::failure(m_db.error());
+        return Status::failure(queryError());
     st.bind(1, id);
     if (id < 0 || !st.step())
         return Status::failure(
@@ -255,12 +310,13 @@ Result<MovieDataValues> MovieIndex::title(const QString &idText)
     QStringList items;
     while (cast.step()) {
         // Both parts are cleaned as a page's cast is, so no text can split the record or
-        // the item.
-        items.append(CleanField(cast.text(0)) + QStringLiteral(" [")
-            + CleanField(characters(cast.bytes(1))) + u']');
+        // the item; an actor without a character is the actor alone, as a typed one is.
+        const QString role = CleanField(characters(cast.bytes(1)));
+        items.append(CleanField(cast.text(0))
+            + (role.isEmpty() ? QString() : QStringLiteral(" [") + role + u']'));
     }
     if (cast.failed())
-        return Status::failure(m_db.error());
+        return Status::failure(queryError());
     if (!items.isEmpty())
         fields.cast = items;
     return fields;
@@ -271,9 +327,10 @@ Result<PersonDataValues> MovieIndex::person(const QString &idText)
     if (!isOpen())
         return Status::failure(QStringLiteral("The movie index is not open."));
     const qint64 id = idNumber(idText, u"nm");
+    m_db.setDeadline(m_timeLimitMs);
     SqliteStatement st(m_db, "SELECT name, birth FROM people WHERE id = ?1");
     if (!st.ok())
-        return Status::failure(m_db.error());
+        return Status::failure(queryError());
     st.bind(1, id);
     if (id < 0 || !st.step())
         return Status::failure(
@@ -298,7 +355,7 @@ Result<PersonDataValues> MovieIndex::person(const QString &idText)
             entries.append(entry);
     }
     if (films.failed())
-        return Status::failure(m_db.error());
+        return Status::failure(queryError());
     if (!entries.isEmpty())
         fields.films = entries;
     return fields;

@@ -10,7 +10,8 @@
 class MovieIndex : public MovieDataSource
 {
 public:
-    // Opens the index read-only; an error names the file when it is missing or not an index.
+    // Opens the index read-only; an error names the file when it is missing, not an index of
+    // this program's layout (tables, indexes, version) or an unfinished one.
     Status open(const QString &path);
     bool isOpen() const { return m_db.isOpen(); }
 
@@ -23,7 +24,12 @@ public:
     Result<MovieDataValues> title(const QString &id) override;
     Result<PersonDataValues> person(const QString &id) override;
 
+    // A search or look-up that runs longer than this is stopped with an error: far beyond any
+    // real one (a few milliseconds), so only a damaged or crafted file meets it.
+    void setTimeLimit(qint64 msecs) { m_timeLimitMs = msecs; }
+
 private:
+    QString queryError() const;
     // The entries of a search: the rows of `exactSql` (bound to the words' key), then those of
     // `matchSql` (bound to the words' search expression), each id once, at most MaxEntries.
     Result<QList<SourceEntry>> search(const QString &text, const char *exactSql,
@@ -31,6 +37,7 @@ private:
     // "Title (Year)" of a title, read with the statement given (prepared once per search).
     QString titleRow(SqliteStatement &st, qint64 id);
     SqliteDb m_db;
+    qint64 m_timeLimitMs = 10000;
 };
 
 // "tt0000123" for 123, the dataset's spelling of a title id; "nm0000123" for a person.

@@ -12,7 +12,14 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <QThread>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -20,19 +27,25 @@ namespace {
 
 using Fields = QList<QByteArrayView>;
 
-// The number of a dataset id ("tt0000123" gives 123); -1 when it is not one of `prefix`.
+// The number of a dataset id ("tt0000123" gives 123); -1 when it is not one of `prefix`, -2
+// when its number is beyond MaxDatasetId.
 qint64 datasetId(QByteArrayView field, const char prefix[2])
 {
-    if (field.size() < 3 || field.size() > 20 || field[0] != prefix[0] || field[1] != prefix[1])
+    if (field.size() < 3 || field[0] != prefix[0] || field[1] != prefix[1])
         return -1;
     qint64 value = 0;
+    bool beyond = false;
     for (qsizetype i = 2; i < field.size(); ++i) {
         const char c = field[i];
         if (c < '0' || c > '9')
             return -1;
         value = value * 10 + (c - '0');
+        if (value > MaxDatasetId) {
+            beyond = true;
+            value = 0;
+        }
     }
-    return value;
+    return beyond ? -2 : value;
 }
 
 // A whole number, or -1 for "\N" or anything else that is not one.
@@ -66,12 +79,6 @@ void bindText(SqliteStatement &st, int index, QByteArrayView field)
         st.bind(index, field.data(), int(field.size()));
 }
 
-struct Rating
-{
-    qint64 votes = 0;
-    QByteArray value;
-};
-
 class Builder
 {
 public:
@@ -100,8 +107,10 @@ private:
     {
         return id >= 0 && id < qint64(m_titles.size()) && m_titles[size_t(id)];
     }
-    void keyOf(SqliteStatement &insertKey, QSet<qint64> &seen, qint64 id, qint64 votes,
-        const QByteArray &folded);
+    // The votes of the titles a person is known for ("tt0000001,tt0000002").
+    qint64 knownVotes(QByteArrayView known) const;
+    Status rankTitles(SqliteDb &db);
+    Status rankPeople(SqliteDb &db);
 
     Status readRatings();
     Status readBasics(SqliteDb &db);
@@ -113,7 +122,8 @@ private:
 
     QString m_folder;
     const IndexBuildControl &m_control;
-    std::unordered_map<qint64, Rating> m_ratings;
+    std::unordered_map<qint64, qint64> m_votes;
+    std::unordered_map<qint64, QByteArray> m_ratings;
     std::vector<bool> m_titles;
     qint64 m_totalBytes = 1;
     qint64 m_doneBytes = 0;
@@ -161,14 +171,20 @@ bool Builder::checkColumns(const DatasetFile &file, qsizetype expected)
 }
 
 Status cancelled();
-
 // Reads every row of an opened file: counts it (and stops on Cancel) through tick, skips a row
-// of another column count, and hands the others to `row`, whose failure ends the read.
+// of another column count or an overlong one, and hands the others to `row`, whose failure
+// ends the read.
 template <typename Row> Status Builder::eachRow(DatasetFile &file, qsizetype columns, Row &&row)
 {
     while (file.next()) {
         if (!tick(file))
             return cancelled();
+        if (file.tooLong()) {
+            skip(file,
+                QStringLiteral("longer than %1 bytes (line skipped)")
+                    .arg(DatasetFile::MaxLineBytes));
+            continue;
+        }
         if (!checkColumns(file, columns))
             continue;
         if (Status s = row(file.fields()); !s)
@@ -179,15 +195,17 @@ template <typename Row> Status Builder::eachRow(DatasetFile &file, qsizetype col
 }
 
 // The number of a row's id ("tt0000001" gives 1); -1, the line counted as skipped, when the
-// field is no id of that kind.
+// field is no id of that kind or one beyond any real range.
 qint64 Builder::rowId(const DatasetFile &file, QByteArrayView field, const char prefix[2])
 {
     const qint64 id = datasetId(field, prefix);
-    if (id < 0)
+    if (id == -2)
+        skip(file, QStringLiteral("id beyond any real range (line skipped)"));
+    else if (id < 0)
         skip(file,
             prefix[0] == 't' ? QStringLiteral("not a title id (line skipped)")
                              : QStringLiteral("not a name id (line skipped)"));
-    return id;
+    return id < 0 ? -1 : id;
 }
 
 Status cancelled()
@@ -207,27 +225,31 @@ Status Builder::readRatings()
         const qint64 id = rowId(file, f[0], "tt");
         if (id < 0)
             return Status::success();
-        Rating &r = m_ratings[id];
-        r.votes = std::max<qint64>(0, number(f[2]));
-        r.value = DatasetFile::isNone(f[1]) ? QByteArray() : f[1].toByteArray();
+        m_votes[id] = std::max<qint64>(0, number(f[2]));
+        if (DatasetFile::isNone(f[1]))
+            m_ratings.erase(id);
+        else
+            m_ratings[id] = f[1].toByteArray();
         return Status::success();
     });
 }
 
-void Builder::keyOf(SqliteStatement &insertKey, QSet<qint64> &seen, qint64 id, qint64 votes,
-    const QByteArray &folded)
+qint64 Builder::knownVotes(QByteArrayView known) const
 {
-    if (folded.isEmpty())
-        return;
-    const qint64 key = SearchKey(folded);
-    if (seen.contains(key))
-        return;
-    seen.insert(key);
-    insertKey.bind(1, key);
-    insertKey.bind(2, votes);
-    insertKey.bind(3, id);
-    insertKey.step();
-    insertKey.reset();
+    qint64 votes = 0;
+    for (qsizetype from = 0; from < known.size();) {
+        qsizetype comma = known.indexOf(',', from);
+        if (comma < 0)
+            comma = known.size();
+        const qint64 id = datasetId(known.sliced(from, comma - from), "tt");
+        if (id >= 0) {
+            const auto it = m_votes.find(id);
+            if (it != m_votes.end())
+                votes += it->second;
+        }
+        from = comma + 1;
+    }
+    return votes;
 }
 
 Status Builder::readBasics(SqliteDb &db)
@@ -243,11 +265,9 @@ Status Builder::readBasics(SqliteDb &db)
         "votes)"
         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     SqliteStatement words(
-        db, "INSERT OR REPLACE INTO scratch.words(id, votes, words) VALUES(?1, ?2, ?3)");
-    SqliteStatement key(db, "INSERT INTO title_keys(key, votes, id) VALUES(?1, ?2, ?3)");
-    if (!insert.ok() || !words.ok() || !key.ok())
+        db, "INSERT OR REPLACE INTO scratch.words(id, votes, names) VALUES(?1, ?2, ?3)");
+    if (!insert.ok() || !words.ok())
         return Status::failure(db.error());
-    QSet<qint64> seen;
     const Status read = eachRow(file, 9, [&](const Fields &f) {
         const qint64 id = rowId(file, f[0], "tt");
         if (id < 0)
@@ -256,11 +276,12 @@ Status Builder::readBasics(SqliteDb &db)
         if (f[1] == "tvEpisode")
             return Status::success();
         if (id >= qint64(m_titles.size()))
-            m_titles.resize(size_t(id + 1) * 5 / 4, false);
+            m_titles.resize(size_t(std::min(id + 1 + id / 4, MaxDatasetId + 1)), false);
         m_titles[size_t(id)] = true;
 
+        const auto votesOf = m_votes.find(id);
+        const qint64 votes = votesOf == m_votes.end() ? 0 : votesOf->second;
         const auto rating = m_ratings.find(id);
-        const qint64 votes = rating == m_ratings.end() ? 0 : rating->second.votes;
         insert.bind(1, id);
         bindText(insert, 2, f[1]);
         bindText(insert, 3, f[2]);
@@ -271,8 +292,8 @@ Status Builder::readBasics(SqliteDb &db)
         bindNumber(insert, 5, f[5]);
         bindNumber(insert, 6, f[7]);
         bindText(insert, 7, f[8]);
-        if (rating != m_ratings.end() && !rating->second.value.isNull())
-            insert.bind(8, rating->second.value);
+        if (rating != m_ratings.end())
+            insert.bind(8, rating->second);
         else
             insert.bindNull(8);
         insert.bind(9, votes);
@@ -281,21 +302,15 @@ Status Builder::readBasics(SqliteDb &db)
             return Status::failure(db.error(file.name()));
         insert.reset();
 
-        const QByteArray primary
+        // The folded primary and original titles, joined by a tab; their keys and search words
+        // are made once every title is read (rankTitles).
+        QByteArray names
             = DatasetFile::isNone(f[2]) ? QByteArray() : FoldForSearch(f[2].data(), f[2].size());
-        QByteArray text = primary;
-        seen.clear();
-        keyOf(key, seen, id, votes, primary);
-        if (f[3] != f[2] && !DatasetFile::isNone(f[3])) {
-            const QByteArray original = FoldForSearch(f[3].data(), f[3].size());
-            if (original != primary) {
-                text += ' ' + original;
-                keyOf(key, seen, id, votes, original);
-            }
-        }
+        if (f[3] != f[2] && !DatasetFile::isNone(f[3]))
+            names += '\t' + FoldForSearch(f[3].data(), f[3].size());
         words.bind(1, id);
         words.bind(2, votes);
-        words.bind(3, text);
+        words.bind(3, names);
         words.step();
         words.reset();
         ++report.titles;
@@ -315,25 +330,24 @@ Status Builder::readAkas(SqliteDb &db)
                 "isOriginalTitle" });
         !s)
         return s;
-    SqliteStatement append(db, "UPDATE scratch.words SET words = words || ' ' || ?2 WHERE id = ?1");
-    SqliteStatement key(db, "INSERT INTO title_keys(key, votes, id) VALUES(?1, ?2, ?3)");
-    SqliteStatement known(db, "SELECT title, original, votes FROM titles WHERE id = ?1");
-    if (!append.ok() || !key.ok() || !known.ok())
+    SqliteStatement insert(db, "INSERT INTO scratch.akas(id, names) VALUES(?1, ?2)");
+    if (!insert.ok())
         return Status::failure(db.error());
-    // The alternative titles of one title stand together in the file; each distinct one is
-    // added once to the title's searchable words.
+    // The alternative titles of one title mostly stand together: each run of them is stored as
+    // one row, every distinct name once. Rows of one title anywhere in the file are joined
+    // when the titles are ranked, so no order is assumed.
     qint64 current = -1;
-    qint64 votes = 0;
     QSet<qint64> seen;
-    QByteArray extra;
+    QByteArray names;
     auto flush = [&] {
-        if (current >= 0 && !extra.isEmpty()) {
-            append.bind(1, current);
-            append.bind(2, extra);
-            append.step();
-            append.reset();
+        if (current >= 0 && !names.isEmpty()) {
+            insert.bind(1, current);
+            insert.bind(2, names);
+            insert.step();
+            insert.reset();
         }
-        extra.clear();
+        names.clear();
+        seen.clear();
     };
     const Status read = eachRow(file, 8, [&](const Fields &f) {
         const qint64 id = rowId(file, f[0], "tt");
@@ -344,25 +358,12 @@ Status Builder::readAkas(SqliteDb &db)
         if (id != current) {
             flush();
             current = id;
-            seen.clear();
-            // The primary and original titles have their keys already.
-            votes = 0;
-            known.bind(1, id);
-            if (known.step()) {
-                for (int column : { 0, 1 }) {
-                    const QByteArray name = known.bytes(column);
-                    if (!name.isEmpty())
-                        seen.insert(SearchKey(FoldForSearch(name.data(), name.size())));
-                }
-                votes = known.integer(2);
-            }
-            known.reset();
         }
         const QByteArray folded = FoldForSearch(f[2].data(), f[2].size());
         if (folded.isEmpty() || seen.contains(SearchKey(folded)))
             return Status::success();
-        keyOf(key, seen, id, votes, folded);
-        extra += (extra.isEmpty() ? "" : " ") + folded;
+        seen.insert(SearchKey(folded));
+        names += (names.isEmpty() ? "" : "\t") + folded;
         return Status::success();
     });
     flush();
@@ -412,7 +413,10 @@ Status Builder::readPrincipals(SqliteDb &db)
         const qint64 person = datasetId(f[2], "nm");
         const qint64 ordering = number(f[1]);
         if (title < 0 || person < 0 || ordering < 0) {
-            skip(file, QStringLiteral("not a title id, ordering and name id (line skipped)"));
+            skip(file,
+                title == -2 || person == -2
+                    ? QStringLiteral("id beyond any real range (line skipped)")
+                    : QStringLiteral("not a title id, ordering and name id (line skipped)"));
             return Status::success();
         }
         if (!kept(title))
@@ -439,12 +443,12 @@ Status Builder::readNames(SqliteDb &db)
         return s;
     SqliteStatement insert(db,
         "INSERT OR REPLACE INTO people(id, name, birth, death, known) VALUES(?1, ?2, ?3, ?4, ?5)");
-    SqliteStatement words(db, "INSERT INTO people_words(rowid, words) VALUES(?1, ?2)");
-    SqliteStatement key(db, "INSERT INTO people_keys(key, id) VALUES(?1, ?2)");
-    if (!insert.ok() || !words.ok() || !key.ok())
+    // A repeated id replaces both the person and its searched name, so the two agree.
+    SqliteStatement words(
+        db, "INSERT OR REPLACE INTO scratch.people(id, votes, name) VALUES(?1, ?2, ?3)");
+    if (!insert.ok() || !words.ok())
         return Status::failure(db.error());
-    qint64 last = -1;
-    return eachRow(file, 6, [&](const Fields &f) {
+    const Status read = eachRow(file, 6, [&](const Fields &f) {
         const qint64 id = rowId(file, f[0], "nm");
         if (id < 0)
             return Status::success();
@@ -455,22 +459,106 @@ Status Builder::readNames(SqliteDb &db)
         bindText(insert, 5, f[5]);
         insert.step();
         insert.reset();
-        // The search words of a person are written once; a repeated id keeps the first.
-        if (id > last && !DatasetFile::isNone(f[1])) {
-            const QByteArray folded = FoldForSearch(f[1].data(), f[1].size());
-            words.bind(1, id);
-            words.bind(2, folded);
-            words.step();
-            words.reset();
-            key.bind(1, SearchKey(folded));
-            key.bind(2, id);
-            key.step();
-            key.reset();
-            last = id;
-        }
+        words.bind(1, id);
+        words.bind(2, DatasetFile::isNone(f[5]) ? 0 : knownVotes(f[5]));
+        words.bind(3,
+            DatasetFile::isNone(f[1]) ? QByteArray("") : FoldForSearch(f[1].data(), f[1].size()));
+        words.step();
+        words.reset();
         ++report.people;
         return Status::success();
     });
+    m_votes.clear();
+    return read;
+}
+
+// Numbers the titles most voted first and writes their keys and search words under that
+// number, each distinct name (primary, original, alternative) once.
+Status Builder::rankTitles(SqliteDb &db)
+{
+    if (Status s = db.exec("CREATE INDEX scratch.akas_id ON akas(id)"); !s)
+        return s;
+    SqliteStatement all(db,
+        "SELECT w.id, w.names, (SELECT group_concat(a.names, char(9)) FROM scratch.akas a"
+        " WHERE a.id = w.id) FROM scratch.words w ORDER BY w.votes DESC, w.id");
+    SqliteStatement rank(db, "INSERT INTO title_rank(rank, id) VALUES(?1, ?2)");
+    SqliteStatement words(db, "INSERT INTO title_words(rowid, words) VALUES(?1, ?2)");
+    SqliteStatement key(db, "INSERT INTO title_keys(key, rank) VALUES(?1, ?2)");
+    if (!all.ok() || !rank.ok() || !words.ok() || !key.ok())
+        return Status::failure(db.error());
+    qint64 n = 0;
+    QSet<qint64> seen;
+    QByteArray text;
+    while (all.step()) {
+        ++n;
+        rank.bind(1, n);
+        rank.bind(2, all.integer(0));
+        rank.step();
+        rank.reset();
+        seen.clear();
+        text.clear();
+        for (int column : { 1, 2 }) {
+            const QByteArray names = all.bytes(column);
+            for (const QByteArray &folded : names.split('\t')) {
+                if (folded.isEmpty())
+                    continue;
+                const qint64 k = SearchKey(folded);
+                if (seen.contains(k))
+                    continue;
+                seen.insert(k);
+                key.bind(1, k);
+                key.bind(2, n);
+                key.step();
+                key.reset();
+                text += (text.isEmpty() ? "" : " ") + IndexedTerms(folded);
+            }
+        }
+        words.bind(1, n);
+        words.bind(2, text);
+        words.step();
+        words.reset();
+        if ((n & 0xFFFF) == 0 && m_control.cancel && m_control.cancel->load())
+            return cancelled();
+    }
+    if (all.failed() || words.failed() || key.failed())
+        return Status::failure(db.error());
+    return Status::success();
+}
+
+// Numbers the people by the votes of the titles they are known for, most first, and writes
+// their keys and search words under that number.
+Status Builder::rankPeople(SqliteDb &db)
+{
+    SqliteStatement all(db, "SELECT id, name FROM scratch.people ORDER BY votes DESC, id");
+    SqliteStatement rank(db, "INSERT INTO people_rank(rank, id) VALUES(?1, ?2)");
+    SqliteStatement words(db, "INSERT INTO people_words(rowid, words) VALUES(?1, ?2)");
+    SqliteStatement key(db, "INSERT INTO people_keys(key, rank) VALUES(?1, ?2)");
+    if (!all.ok() || !rank.ok() || !words.ok() || !key.ok())
+        return Status::failure(db.error());
+    qint64 n = 0;
+    while (all.step()) {
+        ++n;
+        rank.bind(1, n);
+        rank.bind(2, all.integer(0));
+        rank.step();
+        rank.reset();
+        const QByteArray folded = all.bytes(1);
+        if (!folded.isEmpty()) {
+            words.bind(1, n);
+            words.bind(2, IndexedTerms(folded));
+            words.step();
+            words.reset();
+            key.bind(1, SearchKey(folded));
+            key.bind(2, n);
+            key.step();
+            key.reset();
+        }
+        if ((n & 0xFFFF) == 0 && m_control.cancel && m_control.cancel->load())
+            return cancelled();
+    }
+    if (all.failed() || words.failed() || key.failed())
+        return Status::failure(db.error());
+    return Status::success();
 }
 
 Status Builder::finish(SqliteDb &db)
@@ -480,49 +568,28 @@ Status Builder::finish(SqliteDb &db)
             m_control.progress(done, QString::fromLatin1(what));
         return !(m_control.cancel && m_control.cancel->load());
     };
-    // Titles are numbered in the order they are listed, most votes first, so a search reads
-    // the first matches of the word lists and stops.
     if (!step(0.9, "title search"))
         return cancelled();
-    {
-        SqliteStatement all(db, "SELECT id, words FROM scratch.words ORDER BY votes DESC, id");
-        SqliteStatement rank(db, "INSERT INTO title_rank(rank, id) VALUES(?1, ?2)");
-        SqliteStatement words(db, "INSERT INTO title_words(rowid, words) VALUES(?1, ?2)");
-        if (!all.ok() || !rank.ok() || !words.ok())
-            return Status::failure(db.error());
-        qint64 n = 0;
-        while (all.step()) {
-            ++n;
-            rank.bind(1, n);
-            rank.bind(2, all.integer(0));
-            rank.step();
-            rank.reset();
-            words.bind(1, n);
-            words.bind(2, all.bytes(1));
-            words.step();
-            words.reset();
-            if ((n & 0xFFFF) == 0 && m_control.cancel && m_control.cancel->load())
-                return cancelled();
-        }
-        if (all.failed())
-            return Status::failure(db.error());
-    }
+    if (Status s = rankTitles(db); !s)
+        return s;
+    if (!step(0.92, "name search"))
+        return cancelled();
+    if (Status s = rankPeople(db); !s)
+        return s;
     const char *steps[][2] = {
         // The keys' indexes hold the order a search lists them in, so it reads the first ones
         // of a common name and stops.
-        { "CREATE INDEX title_keys_key ON title_keys(key, votes DESC, id)", "title keys" },
-        { "CREATE INDEX people_keys_key ON people_keys(key, id)", "name keys" },
-        { "CREATE INDEX credits_person ON credits(person)", "filmographies" },
+        { MovieIndexIndexes, "keys and filmographies" },
         { "INSERT INTO title_words(title_words) VALUES('optimize')", "title search" },
         { "INSERT INTO people_words(people_words) VALUES('optimize')", "name search" },
     };
-    double done = 0.92;
+    double done = 0.94;
     for (const auto &s : steps) {
         if (!step(done, s[1]))
             return cancelled();
         if (Status st = db.exec(s[0]); !st)
             return st;
-        done += 0.015;
+        done += 0.02;
     }
     return Status::success();
 }
@@ -553,7 +620,100 @@ Status Builder::run(SqliteDb &db)
 
 void removeFile(const QString &path)
 {
-    QFile::remove(path);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+// The lock that lets one build at a time write an index: an flock on INDEX.lock, released by
+// the system when the build's process ends, however it ends. The file itself stays, so no
+// second build can lock a file that a third one has just removed.
+class BuildLock
+{
+public:
+    ~BuildLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // 1 when taken, 0 when another build holds it, -1 when the lock file cannot be opened.
+    int tryTake(const QString &path)
+    {
+        if (m_fd < 0)
+            m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0)
+            return -1;
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            // A file system without locks cannot tell builds apart; the build goes on.
+            return errno == EWOULDBLOCK ? 0 : 1;
+        }
+        return 1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// A new empty file of a name no other build uses, beside the index: "INDEX.build-XXXXXX".
+QString uniqueFile(const QString &indexPath)
+{
+    QByteArray name = QFile::encodeName(indexPath + QStringLiteral(".build-XXXXXX"));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return QFile::decodeName(name);
+}
+
+// Writes what the file holds to the disk before it takes the index's name, so a crash just
+// after the rename cannot leave a damaged index in place.
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+Status buildInto(Builder &builder, const QString &temporary, const QString &scratch)
+{
+    SqliteDb db;
+    Status status = db.open(temporary, false);
+    if (status)
+        status = db.exec(MovieIndexPragmas);
+    if (status) {
+        SqliteStatement attach(db, "ATTACH DATABASE ?1 AS scratch");
+        attach.bindText(1, scratch);
+        attach.step();
+        if (attach.failed())
+            status = Status::failure(db.error(scratch));
+    }
+    if (status)
+        status = db.exec(MovieIndexSchema);
+    if (status)
+        status = db.exec(MovieIndexScratchSchema);
+    if (status)
+        status = db.exec("BEGIN");
+    if (status)
+        status = builder.run(db);
+    if (status) {
+        // The version and the mark of a complete index are written last: a file that lacks
+        // them is never taken for an index.
+        const QByteArray info = QByteArrayLiteral("INSERT INTO info(key, value) VALUES")
+            + "('titles', " + QByteArray::number(builder.report.titles) + "), ('people', "
+            + QByteArray::number(builder.report.people) + "), ('credits', "
+            + QByteArray::number(builder.report.castRows) + "), ('complete', '1');"
+            + "PRAGMA user_version = " + QByteArray::number(MovieIndexVersion) + ';';
+        status = db.exec(info.constData());
+    }
+    if (status)
+        status = db.exec("COMMIT");
+    if (status)
+        db.exec("DETACH DATABASE scratch").ok();
+    return status;
 }
 
 } // namespace
@@ -566,11 +726,14 @@ QString DefaultMovieIndexPath()
     return Paths::join(data, QStringLiteral("Reeldex/movie_index.sqlite"));
 }
 
+QString MovieIndexLockPath(const QString &indexPath)
+{
+    return indexPath + QStringLiteral(".lock");
+}
+
 Result<IndexBuildReport> BuildMovieIndex(
     const QString &folder, const QString &indexPath, const IndexBuildControl &control)
 {
-    const QString temporary = indexPath + QStringLiteral(".tmp");
-    const QString scratch = indexPath + QStringLiteral(".scratch");
     // The input is checked before anything is written.
     for (const char *name :
         { DatasetNames::TitleBasics, DatasetNames::TitleCrew, DatasetNames::TitlePrincipals,
@@ -582,48 +745,59 @@ Result<IndexBuildReport> BuildMovieIndex(
     const QString indexFolder = QFileInfo(indexPath).absolutePath();
     if (!QDir().mkpath(indexFolder))
         return Status::failure(indexFolder + QStringLiteral(": the folder cannot be created"));
-    removeFile(temporary);
-    removeFile(scratch);
 
-    Builder builder(folder, control);
+    BuildLock lock;
+    const QString lockPath = MovieIndexLockPath(indexPath);
+    for (bool told = false;;) {
+        const int taken = lock.tryTake(lockPath);
+        if (taken < 0)
+            return Status::failure(lockPath + QStringLiteral(": the lock cannot be written"));
+        if (taken > 0)
+            break;
+        const QString busy
+            = indexPath + QStringLiteral(": the movie index is being built by another program");
+        if (!control.waitForOtherBuild)
+            return Status::failure(busy + QStringLiteral("; try again when it has finished."));
+        if (control.cancel && control.cancel->load())
+            return cancelled();
+        if (!told && control.waiting)
+            control.waiting();
+        told = true;
+        QThread::msleep(100);
+    }
+    // Under the lock no other build is at work: what earlier builds left when they were
+    // killed is removed.
+    const QFileInfo index(indexPath);
+    for (const QFileInfo &left : index.dir().entryInfoList(
+             { index.fileName() + QStringLiteral(".build-*") }, QDir::Files | QDir::Hidden)) {
+        removeFile(left.filePath());
+    }
+
+    QString temporary;
+    QString scratch;
     Status status;
-    {
-        SqliteDb db;
-        status = db.open(temporary, false);
-        if (status)
-            status = db.exec(MovieIndexPragmas);
-        if (status) {
-            SqliteStatement attach(db, "ATTACH DATABASE ?1 AS scratch");
-            attach.bindText(1, scratch);
-            attach.step();
-            if (attach.failed())
-                status = Status::failure(db.error(scratch));
-        }
-        if (status)
-            status = db.exec(MovieIndexSchema);
-        if (status) {
-            const QByteArray version
-                = "PRAGMA user_version = " + QByteArray::number(MovieIndexVersion);
-            status = db.exec(version.constData());
-        }
-        if (status)
-            status = db.exec("BEGIN");
-        if (status)
-            status = builder.run(db);
-        if (status)
-            status = db.exec("COMMIT");
-        if (status) {
-            db.exec("DETACH DATABASE scratch").ok();
-        }
-        if (status) {
-            const QByteArray info = QByteArrayLiteral("INSERT INTO info(key, value) VALUES")
-                + "('titles', " + QByteArray::number(builder.report.titles) + "), " + "('people', "
-                + QByteArray::number(builder.report.people) + "), " + "('credits', "
-                + QByteArray::number(builder.report.castRows) + ")";
-            status = db.exec(info.constData());
-        }
+    Builder builder(folder, control);
+    try {
+        temporary = uniqueFile(indexPath);
+        scratch = uniqueFile(indexPath);
+        if (temporary.isEmpty() || scratch.isEmpty())
+            status = Status::failure(indexFolder
+                + QStringLiteral(": a temporary file cannot be created (%1)")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        else
+            status = buildInto(builder, temporary, scratch);
+    } catch (const std::bad_alloc &) {
+        status = Status::failure(
+            indexPath + QStringLiteral(": the index build ran out of memory and stopped"));
+    } catch (const std::exception &e) {
+        status = Status::failure(indexPath + QStringLiteral(": the index build stopped: ")
+            + QString::fromLocal8Bit(e.what()));
     }
     removeFile(scratch);
+    if (status && control.cancel && control.cancel->load())
+        status = cancelled();
+    if (status && !syncFile(temporary))
+        status = Status::failure(indexPath + QStringLiteral(": the new index cannot be written"));
     if (!status) {
         removeFile(temporary);
         return status;

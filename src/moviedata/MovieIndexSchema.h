@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QtGlobal>
 
 // The layout of the movie index file. Titles and people are keyed by the number of their
 // dataset id ("tt0000123" is 123); the search tables hold folded words (SearchText.h).
-inline constexpr int MovieIndexVersion = 2;
+inline constexpr int MovieIndexVersion = 3;
+
+// The largest dataset id taken: real ids have seven or eight digits, and the build keeps a
+// table as large as the largest id, so an id beyond this is a damaged line, skipped.
+inline constexpr qint64 MaxDatasetId = 999'999'999;
 
 // Settings for the build only: the file is a temporary one until it is complete, so nothing
 // needs journalling, and a large page cache keeps the B-trees in memory.
@@ -15,6 +20,9 @@ inline constexpr auto MovieIndexPragmas = "PRAGMA page_size = 4096;"
                                           "PRAGMA cache_size = -262144;"
                                           "PRAGMA temp_store = FILE;";
 
+// Titles and people are numbered by how known they are (their rank: most votes first), and
+// the word tables and keys refer to that number, so a search reads the first matches and
+// stops. The info table holds ('complete', '1') once the build has written everything.
 inline constexpr auto MovieIndexSchema
     = "CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);"
       "CREATE TABLE titles(id INTEGER PRIMARY KEY, type TEXT, title TEXT, original TEXT,"
@@ -24,14 +32,27 @@ inline constexpr auto MovieIndexSchema
       " characters TEXT, PRIMARY KEY(title, ordering)) WITHOUT ROWID;"
       "CREATE TABLE people(id INTEGER PRIMARY KEY, name TEXT, birth INTEGER, death INTEGER,"
       " known TEXT);"
-      "CREATE TABLE title_keys(key INTEGER, votes INTEGER, id INTEGER);"
-      "CREATE TABLE people_keys(key INTEGER, id INTEGER);"
+      "CREATE TABLE title_keys(key INTEGER, rank INTEGER);"
+      "CREATE TABLE people_keys(key INTEGER, rank INTEGER);"
       "CREATE TABLE title_rank(rank INTEGER PRIMARY KEY, id INTEGER);"
+      "CREATE TABLE people_rank(rank INTEGER PRIMARY KEY, id INTEGER);"
       "CREATE VIRTUAL TABLE title_words USING fts5(words, content='', columnsize=0,"
       " detail=none);"
       "CREATE VIRTUAL TABLE people_words USING fts5(words, content='', columnsize=0,"
-      " detail=none);"
-      "CREATE TABLE scratch.words(id INTEGER PRIMARY KEY, votes INTEGER, words TEXT);";
+      " detail=none);";
+
+// The indexes made once the tables are filled.
+inline constexpr auto MovieIndexIndexes = "CREATE INDEX title_keys_key ON title_keys(key, rank);"
+                                          "CREATE INDEX people_keys_key ON people_keys(key, rank);"
+                                          "CREATE INDEX credits_person ON credits(person);";
+
+// The build's working tables, in a file of their own that is removed afterwards: each title's
+// folded names (joined by tabs), its alternative titles, each person's folded name, with the
+// votes that rank them.
+inline constexpr auto MovieIndexScratchSchema
+    = "CREATE TABLE scratch.words(id INTEGER PRIMARY KEY, votes INTEGER, names TEXT);"
+      "CREATE TABLE scratch.akas(id INTEGER, names TEXT);"
+      "CREATE TABLE scratch.people(id INTEGER PRIMARY KEY, votes INTEGER, name TEXT);";
 
 // The credit categories kept from the principals: the cast (actor, actress, self) and the
 // directors. 0 for every other category.

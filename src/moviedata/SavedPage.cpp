@@ -126,8 +126,13 @@ MovieDataValues movieFromJsonLd(const QJsonObject &o)
                    .value(QStringLiteral("ratingValue"))));
     put("plot_outline", textOf(o.value(QStringLiteral("description"))));
     QStringList cast;
-    for (const QString &actor : namesOf(o.value(QStringLiteral("actor"))))
-        cast.append(CleanField(actor) + QStringLiteral(" []"));
+    // The JSON-LD gives actors without their characters: each is the actor alone, as a typed
+    // one is.
+    for (const QString &actor : namesOf(o.value(QStringLiteral("actor")))) {
+        const QString name = CleanField(actor);
+        if (!name.isEmpty())
+            cast.append(name);
+    }
     if (!cast.isEmpty())
         fields.cast = cast;
     return fields;
@@ -187,7 +192,7 @@ PersonDataValues personFromNamePage(const NamePageValues &v)
 int DurationMinutes(const QString &duration)
 {
     static const QRegularExpression iso(
-        QStringLiteral("^P(?:(\\d+)D)?T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+(?:\\.\\d+)?)S)?$"),
+        QStringLiteral("^P(?:(\\d+)D)?(?:T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+(?:\\.\\d+)?)S)?)?$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = iso.match(duration.trimmed());
     if (!m.hasMatch() || (m.capturedLength(1) + m.capturedLength(2) + m.capturedLength(3) == 0))

@@ -22,6 +22,21 @@ Status SqliteDb::open(const QString &path, bool readOnly)
         return Status::failure(message);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    if (readOnly) {
+        // No statement of the file's schema may write through a back door or run a function
+        // it names, and a statement that runs too long is stopped (a crafted file's view may
+        // recurse without end).
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        sqlite3_progress_handler(
+            m_db, 1000,
+            [](void *self) -> int {
+                return static_cast<SqliteDb *>(self)->m_deadline.hasExpired() ? 1 : 0;
+            },
+            this);
+    }
     // A second program writing the same file waits a little instead of failing at once.
     sqlite3_busy_timeout(m_db, 2000);
     return Status::success();
@@ -42,6 +57,16 @@ Status SqliteDb::exec(const char *sql)
     const QString text = m_path + QStringLiteral(": ") + QString::fromUtf8(message);
     sqlite3_free(message);
     return Status::failure(text);
+}
+
+void SqliteDb::setDeadline(qint64 msecs)
+{
+    m_deadline = msecs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(msecs);
+}
+
+bool SqliteDb::timedOut() const
+{
+    return m_deadline.hasExpired();
 }
 
 QString SqliteDb::error(const QString &what) const

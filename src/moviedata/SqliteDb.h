@@ -3,6 +3,7 @@
 #include "engine/Result.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 struct sqlite3;
@@ -18,6 +19,9 @@ public:
     SqliteDb(const SqliteDb &) = delete;
     SqliteDb &operator=(const SqliteDb &) = delete;
 
+    // A file opened read-only may come from anywhere: it is opened in SQLite's defensive mode,
+    // with its schema's functions and views untrusted, and its statements stop at the
+    // deadline (setDeadline).
     Status open(const QString &path, bool readOnly);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -29,9 +33,15 @@ public:
     // The last error of the connection, prefixed with the file's name.
     QString error(const QString &what = {}) const;
 
+    // Statements of a read-only connection stop with an error once `msecs` have passed from
+    // now (a negative value: never); timedOut() tells that this is what stopped one.
+    void setDeadline(qint64 msecs);
+    bool timedOut() const;
+
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
+    QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
 };
 
 // One prepared statement; bind, step, read columns, reset.

@@ -23,7 +23,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -125,18 +128,31 @@ private slots:
     void cancelledBuildKeepsNoIndex()
     {
         m_state->MovieIndexPath = m_dir->path(u"movies.sqlite"_s);
+        // Another build of the same index holds its lock, so this one waits and always sees
+        // the cancel before it writes anything.
+        const int other
+            = ::open(QFile::encodeName(MovieIndexLockPath(m_state->MovieIndexPath)).constData(),
+                O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
         in<QAbstractButton>(&main(), "Command_Config")->click();
         QWidget *config = main().findChild<QWidget *>(u"Form_Config"_s);
         m_scripted->fileDialogs.paths = { m_data.filePath(u"title.basics.tsv.gz"_s) };
         in<QAbstractButton>(config, "Command_BuildIndex")->click();
+        auto *progress = in<QProgressBar>(config, "Progress_Index");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            progress->format(), u"Waiting for another build of the index\u2026"_s, 10000);
+        QVERIFY(progress->isVisible());
+        grab(config, u"Form_Config_waiting.png"_s);
         in<QAbstractButton>(config, "Command_CancelIndex")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_scripted->messages.shown.isEmpty(), 30000);
-        // The fixture may finish before the cancel is seen; either way nothing half-built stays.
-        QVERIFY(!QFile::exists(m_state->MovieIndexPath + u".tmp"_s));
-        if (m_scripted->messages.last().contains(u"cancelled"_s)) {
-            QVERIFY(!QFile::exists(m_state->MovieIndexPath));
-            QCOMPARE(in<QComboBox>(config, "Combo_Source")->currentText(), u"Movie site"_s);
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_scripted->messages.shown.isEmpty(), 10000);
+        ::close(other);
+        QCOMPARE(m_scripted->messages.last(),
+            u"The index build was cancelled; the previous index is kept."_s);
+        QVERIFY(!QFile::exists(m_state->MovieIndexPath));
+        QCOMPARE(QDir(m_dir->folder()).entryList({ u"movies.sqlite.build-*"_s }, QDir::Files),
+            QStringList {});
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(in<QComboBox>(config, "Combo_Source")->currentText(), u"Movie site"_s);
     }
 
     void movieGetDataFillsFromTheIndex()
@@ -163,7 +179,7 @@ private slots:
         QCOMPARE(rows(&main(), "List_Cast"),
             (QStringList { u"John Example [Deckard]"_s,
                 u"Ann Example [Eve \"The Spy\", Laurent / Narrator]"_s, u"Sam Host [Himself]"_s,
-                u"John Example []"_s }));
+                u"John Example"_s }));
         // Boxes the index holds nothing for keep what they held.
         QCOMPARE(text(&main(), "Text_Tagline"), u"Kept tagline"_s);
         QCOMPARE(text(&main(), "Text_Country"), u"Kept country"_s);
@@ -219,7 +235,7 @@ private slots:
         QCOMPARE(text(&main(), "Text_Lenght"), u"117"_s);
         QCOMPARE(text(&main(), "Text_Director"), u"Jane Doe, José Ramírez"_s);
         QCOMPARE(rows(&main(), "List_Cast"),
-            (QStringList { u"John Example []"_s, u"Ann (Eve) Example []"_s }));
+            (QStringList { u"John Example"_s, u"Ann (Eve) Example"_s }));
         QCOMPARE(text(&main(), "Text_Country"), u"Kept country"_s);
     }
 };

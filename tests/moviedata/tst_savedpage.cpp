@@ -54,7 +54,7 @@ private slots:
                                       u"plot_outline=A conductor finds a letter that was never "
                                       "meant for him & keeps it."_s,
                                       u"rating=7.4"_s, u"year=1961"_s,
-                                      u"cast=John Example [] | Ann (Eve) Example []"_s };
+                                      u"cast=John Example | Ann (Eve) Example"_s };
         // A person's page asked for from the movie editor still gives the person.
         QTest::newRow("person") << u"person.html"_s << u"T"_s << true << true
                                 << QStringList { u"birth_date=March 3, 1950"_s,
@@ -62,7 +62,7 @@ private slots:
         QTest::newRow("two blocks, graph")
             << u"two_blocks.html"_s << u"T"_s << false << true
             << QStringList { u"director=Chloé Marchand"_s, u"genre=Short"_s, u"length=12"_s,
-                   u"original_title=Dawn"_s, u"year=2004"_s, u"cast=Pat Player []"_s };
+                   u"original_title=Dawn"_s, u"year=2004"_s, u"cast=Pat Player"_s };
         QTest::newRow("malformed block, page reading")
             << u"malformed.html"_s << u"T"_s << false << false
             << QStringList { u"director=Jane Doe"_s, u"genre=Comedy"_s, u"length=90"_s,
@@ -96,6 +96,9 @@ private slots:
         QTest::newRow("hours and minutes") << u"PT1H57M"_s << 117;
         QTest::newRow("minutes") << u"PT95M"_s << 95;
         QTest::newRow("hours") << u"PT2H"_s << 120;
+        QTest::newRow("days and hours") << u"P1DT2H"_s << 1560;
+        QTest::newRow("days only") << u"P2D"_s << 2880;
+        QTest::newRow("nothing counted") << u"PT"_s << -1;
         QTest::newRow("seconds only") << u"PT30S"_s << -1;
         QTest::newRow("not a duration") << u"117 min"_s << -1;
         QTest::newRow("empty") << QString() << -1;
@@ -105,6 +108,30 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, minutes);
         QCOMPARE(DurationMinutes(text), minutes);
+    }
+
+    // A reference is decoded once: text that shows a reference ("&amp;lt;") keeps showing it.
+    void decodesEntitiesOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("escaped reference") << u"Tom &amp;lt;3 Jerry"_s << u"Tom &lt;3 Jerry"_s;
+        QTest::newRow("escaped ampersand") << u"Salt &amp;amp; Pepper"_s << u"Salt &amp; Pepper"_s;
+        QTest::newRow("escaped quote") << u"&amp;quot;Dawn&amp;quot;"_s << u"&quot;Dawn&quot;"_s;
+        QTest::newRow("plain references")
+            << u"&lt;Night&gt; &quot;Train&quot; &amp; Co&#39;s"_s << u"<Night> \"Train\" & Co's"_s;
+    }
+    void decodesEntitiesOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        const QString page = u"<html><script type=\"application/ld+json\">"
+                             "{\"@type\": \"Movie\", \"name\": \""_s
+            + name + u"\", \"actor\": {\"name\": \""_s + name + u"\"}}</script></html>"_s;
+        const SavedPageValues values = ExtractSavedPage(page, u"T");
+        QVERIFY(values.fromJsonLd);
+        QCOMPARE(values.movie.values.value(u"original_title"_s), title);
+        QCOMPARE(values.movie.cast.value_or(QStringList()), QStringList { title });
     }
 
     void missingFileNamesIt()

@@ -36,6 +36,11 @@ bool IndexBuildRunner::start(const QString &folder, const QString &indexPath)
                 this, [this, percent, file] { emit progress(percent, file); },
                 Qt::QueuedConnection);
         };
+        control.waitForOtherBuild = true;
+        control.waiting = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { emit waiting(); }, Qt::QueuedConnection);
+        };
         const Result<IndexBuildReport> report = BuildMovieIndex(folder, indexPath, control);
         QString message;
         if (report) {

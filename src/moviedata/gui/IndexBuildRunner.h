@@ -25,6 +25,8 @@ public:
 
 signals:
     void progress(int percent, const QString &file);
+    // Another build of the same index is at work: this one waits for it to finish.
+    void waiting();
     // The build ended: `ok` with a summary, or not with the reason (also for a cancel).
     void finished(bool ok, const QString &message);
 

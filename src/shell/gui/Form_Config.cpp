@@ -184,7 +184,13 @@ Form_Config::Form_Config(
     connect(m_source, &QComboBox::currentIndexChanged, this, &Form_Config::updateSourceControls);
     connect(m_build, &QPushButton::clicked, this, &Form_Config::buildIndex);
     connect(m_cancelBuild, &QPushButton::clicked, this, &Form_Config::cancelIndexBuild);
-    connect(m_runner, &IndexBuildRunner::progress, m_progress, &QProgressBar::setValue);
+    connect(m_runner, &IndexBuildRunner::progress, this, [this](int percent) {
+        m_progress->setFormat(QStringLiteral("%p%"));
+        m_progress->setValue(percent);
+    });
+    connect(m_runner, &IndexBuildRunner::waiting, this, [this] {
+        m_progress->setFormat(QStringLiteral("Waiting for another build of the index\u2026"));
+    });
     connect(m_runner, &IndexBuildRunner::finished, this, &Form_Config::indexBuildEnded);
     grid->setColumnStretch(1, 1);
 
@@ -287,6 +293,7 @@ void Form_Config::buildIndex()
         QString(), QStringLiteral("Dataset files (*.tsv.gz);;All files (*)"));
     if (file.isEmpty())
         return;
+    m_progress->setFormat(QStringLiteral("%p%"));
     m_progress->setValue(0);
     m_runner->start(Paths::folderOf(QFileInfo(file).absoluteFilePath()), m_state.MovieIndexPath);
     updateSourceControls();
