@@ -139,8 +139,7 @@ private slots:
         m_scripted->fileDialogs.paths = { m_data.filePath(u"title.basics.tsv.gz"_s) };
         in<QAbstractButton>(config, "Command_BuildIndex")->click();
         auto *progress = in<QProgressBar>(config, "Progress_Index");
-        QTRY_COMPARE_WITH_TIMEOUT(
-            progress->format(), u"Waiting for another build of the index\u2026"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(progress->format(), u"Waiting\u2026"_s, 10000);
         QVERIFY(progress->isVisible());
         grab(config, u"Form_Config_waiting.png"_s);
         in<QAbstractButton>(config, "Command_CancelIndex")->click();

@@ -127,11 +127,11 @@ private slots:
         QFETCH(QString, title);
         const QString page = u"<html><script type=\"application/ld+json\">"
                              "{\"@type\": \"Movie\", \"name\": \""_s
-            + name + u"\", \"actor\": {\"name\": \""_s + name + u"\"}}</script></html>"_s;
+            + name + u"\", \"description\": {\"name\": \""_s + name + u"\"}}</script></html>"_s;
         const SavedPageValues values = ExtractSavedPage(page, u"T");
         QVERIFY(values.fromJsonLd);
         QCOMPARE(values.movie.values.value(u"original_title"_s), title);
-        QCOMPARE(values.movie.cast.value_or(QStringList()), QStringList { title });
+        QCOMPARE(values.movie.values.value(u"plot_outline"_s), title);
     }
 
     void missingFileNamesIt()

@@ -186,10 +186,13 @@ Form_Config::Form_Config(
     connect(m_cancelBuild, &QPushButton::clicked, this, &Form_Config::cancelIndexBuild);
     connect(m_runner, &IndexBuildRunner::progress, this, [this](int percent) {
         m_progress->setFormat(QStringLiteral("%p%"));
+        m_progress->setToolTip(QString());
         m_progress->setValue(percent);
     });
     connect(m_runner, &IndexBuildRunner::waiting, this, [this] {
-        m_progress->setFormat(QStringLiteral("Waiting for another build of the index\u2026"));
+        m_progress->setFormat(QStringLiteral("Waiting\u2026"));
+        m_progress->setToolTip(QStringLiteral(
+            "Another build of this index is at work; this one starts when it has finished."));
     });
     connect(m_runner, &IndexBuildRunner::finished, this, &Form_Config::indexBuildEnded);
     grid->setColumnStretch(1, 1);
