@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <exception>
+
 IndexBuildRunner::IndexBuildRunner(QObject *parent)
     : QObject(parent)
 {
@@ -41,7 +43,14 @@ bool IndexBuildRunner::start(const QString &folder, const QString &indexPath)
             QMetaObject::invokeMethod(
                 this, [this] { emit waiting(); }, Qt::QueuedConnection);
         };
-        const Result<IndexBuildReport> report = BuildMovieIndex(folder, indexPath, control);
+        // Nothing thrown on this thread may end the program: it becomes the build's message.
+        Result<IndexBuildReport> report = IndexBuildReport {};
+        try {
+            report = BuildMovieIndex(folder, indexPath, control);
+        } catch (const std::exception &e) {
+            report = Status::failure(indexPath + QStringLiteral(": the index build stopped: ")
+                + QString::fromLocal8Bit(e.what()));
+        }
         QString message;
         if (report) {
             message = QStringLiteral("The movie index is ready: %1 titles, %2 people.")
