@@ -216,6 +216,34 @@ Result<QList<SourceEntry>> MovieIndex::findTitles(const QString &text)
         });
 }
 
+Result<QStringList> MovieIndex::findExactTitles(const QString &title, int year, int limit)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The movie index is not open."));
+    QStringList ids;
+    const QStringList words = SearchWords(title);
+    if (words.isEmpty())
+        return ids;
+    m_db.setDeadline(m_timeLimitMs);
+    SqliteStatement st(m_db,
+        "SELECT t.id FROM title_keys k JOIN title_rank r ON r.rank = k.rank"
+        " JOIN titles t ON t.id = r.id"
+        " WHERE k.key = ?1 AND (?2 = 0 OR t.year = ?2) ORDER BY k.rank");
+    if (!st.ok())
+        return Status::failure(queryError());
+    st.bind(1, SearchKey(words.join(u' ').toUtf8()));
+    st.bind(2, qint64(year));
+    // A title known under several equal names has a key for each: it counts once.
+    while (ids.size() < limit && st.step()) {
+        const QString id = TitleIdText(st.integer(0));
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    if (st.failed())
+        return Status::failure(queryError());
+    return ids;
+}
+
 Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
 {
     // Exact namesakes first, then everyone holding the words; each in the order of how known

@@ -22,6 +22,9 @@ public:
     Result<QList<SourceEntry>> findTitles(const QString &text);
     Result<QList<SourceEntry>> findPeople(const QString &text);
     Result<MovieDataValues> title(const QString &id) override;
+    // The ids of the titles named exactly `title` under any of their names (any case, accents
+    // and punctuation ignored), of `year` unless it is 0; at most `limit`, most voted first.
+    Result<QStringList> findExactTitles(const QString &title, int year, int limit = 2);
     Result<PersonDataValues> person(const QString &id) override;
 
     // A search or look-up that runs longer than this is stopped with an error: far beyond any

@@ -231,6 +231,34 @@ private slots:
         QCOMPARE(rows(entries), expected);
     }
 
+    // The lookup an import uses to complete a movie known by its title and year only.
+    void findsExactTitles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("title and year")
+            << u"Night Train"_s << 1961 << QStringList { u"tt0000001"_s };
+        QTest::newRow("any year: every namesake")
+            << u"night TRAIN"_s << 0 << QStringList { u"tt0000008"_s, u"tt0000001"_s };
+        QTest::newRow("other year") << u"Night Train"_s << 1970 << QStringList {};
+        QTest::newRow("part of a title") << u"Night"_s << 1964 << QStringList {};
+        QTest::newRow("alternative title")
+            << u"Le Verger silencieux"_s << 1975 << QStringList { u"tt0000007"_s };
+        QTest::newRow("accents ignored")
+            << u"Amelie of the Harbour"_s << 2001 << QStringList { u"tt0000002"_s };
+        QTest::newRow("no words") << u"?!"_s << 0 << QStringList {};
+    }
+    void findsExactTitles()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, year);
+        QFETCH(QStringList, ids);
+        const Result<QStringList> found = m_movies.findExactTitles(title, year);
+        QVERIFY2(found.ok(), qPrintable(found.error()));
+        QCOMPARE(found.value(), ids);
+    }
+
     void fillsTitle_data()
     {
         QTest::addColumn<QString>("id");
