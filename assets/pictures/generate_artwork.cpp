@@ -1,4 +1,4 @@
-// Draws the artwork of the picture windows: the five placeholder pictures shown in place of
+// Draws the artwork of the picture windows: the placeholder pictures shown in place of
 // missing covers (GIF, as the cover boxes expect them in the program's folder), the gallery
 // frame, the gallery's back/next buttons, the pointer over clickable pictures and the
 // viewer's window icon (PNG). Run it as `reeldex-artwork <folder>`; the results are committed
@@ -432,6 +432,12 @@ int main(int argc, char **argv)
             { 431, 334 }, QStringLiteral("NO BACK COVER"), QStringLiteral("DivX"), divx),
         "IMG_Back.gif");
     gif(discPlaceholder(287), "IMG_CD.gif");
+    gif(coverPlaceholder({ 483, 263 }, QStringLiteral("NO FRONT COVER"), QStringLiteral("Blu-ray"),
+            QColor(0x1f, 0x5f, 0xc8)),
+        "IMG_FrontBluRay.gif");
+    gif(coverPlaceholder({ 483, 263 }, QStringLiteral("NO FRONT COVER"), QStringLiteral("4K UHD"),
+            QColor(0xd4, 0xa8, 0x2a)),
+        "IMG_FrontUHD.gif");
 
     png(galleryFrame({ 370, 418 }, 16), "Gallery_Frame.png");
     png(arrowButton(72, false), "Gallery_Back.png");

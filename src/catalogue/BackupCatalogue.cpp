@@ -12,8 +12,8 @@
 const QStringList &supportImageKeyList()
 {
     static const QStringList keys { QStringLiteral("VHS"), QStringLiteral("DVD"),
-        QStringLiteral("DivX"), QStringLiteral("VCD"), QStringLiteral("SVCD"),
-        QStringLiteral("LD") };
+        QStringLiteral("DivX"), QStringLiteral("VCD"), QStringLiteral("SVCD"), QStringLiteral("LD"),
+        QStringLiteral("Blu-ray"), QStringLiteral("4K UHD") };
     return keys;
 }
 

@@ -15,7 +15,8 @@ QStringList placeholderNames()
 {
     return { QString::fromLatin1(FrontDVDPlaceholder), QString::fromLatin1(FrontVHSPlaceholder),
         QString::fromLatin1(FrontDIVXPlaceholder), QString::fromLatin1(BackPlaceholder),
-        QString::fromLatin1(CDPlaceholder) };
+        QString::fromLatin1(CDPlaceholder), QString::fromLatin1(FrontBluRayPlaceholder),
+        QString::fromLatin1(FrontUHDPlaceholder) };
 }
 
 QString titleStem(const QString &title)
@@ -35,6 +36,10 @@ std::optional<CoverGroup> supportGroup(const QString &support)
         return CoverGroup::VHS;
     if (keyword == u"DIVX" || keyword == u"VCD" || keyword == u"SVCD" || keyword == u"LD")
         return CoverGroup::DIVX;
+    if (keyword == u"BLU-RAY")
+        return CoverGroup::BluRay;
+    if (keyword == u"4K UHD")
+        return CoverGroup::UHD;
     return std::nullopt;
 }
 
@@ -52,6 +57,10 @@ QString coverFolder(const AppState &state, CoverGroup group)
         return state.VHSCoversDir;
     case CoverGroup::DIVX:
         return state.DivXCoversDir;
+    case CoverGroup::BluRay:
+        return state.BluRayCoversDir.isEmpty() ? state.DVDCoversDir : state.BluRayCoversDir;
+    case CoverGroup::UHD:
+        return state.UhdCoversDir.isEmpty() ? state.DVDCoversDir : state.UhdCoversDir;
     }
     return {};
 }
@@ -144,6 +153,12 @@ std::array<QString, PictureGeometry::CoverBoxCount> findCovers(
         paths[Back] = pick(QStringLiteral("-back.jpg"), true, BackPlaceholder);
         paths[CD1] = pick(QStringLiteral("-cd.jpg"), true, CDPlaceholder);
         paths[CD2] = pick(QStringLiteral("-cd2.jpg"), true, CDPlaceholder);
+        break;
+    case CoverGroup::BluRay:
+    case CoverGroup::UHD:
+        paths[Front] = pick(QStringLiteral("-front.jpg"), true,
+            group == CoverGroup::BluRay ? FrontBluRayPlaceholder : FrontUHDPlaceholder);
+        paths[CD1] = pick(QStringLiteral("-cd.jpg"), true, CDPlaceholder);
         break;
     }
     return paths;

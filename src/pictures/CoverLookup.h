@@ -14,10 +14,12 @@ struct AppState;
 // the missing ones.
 namespace CoverLookup {
 
-// The five placeholder pictures the program ships in its folder.
+// The placeholder pictures the program ships in its folder.
 inline constexpr auto FrontDVDPlaceholder = "IMG_FrontDVD.gif";
 inline constexpr auto FrontVHSPlaceholder = "IMG_Frontvhs.gif";
 inline constexpr auto FrontDIVXPlaceholder = "IMG_FrontDIVX.gif";
+inline constexpr auto FrontBluRayPlaceholder = "IMG_FrontBluRay.gif";
+inline constexpr auto FrontUHDPlaceholder = "IMG_FrontUHD.gif";
 inline constexpr auto BackPlaceholder = "IMG_Back.gif";
 inline constexpr auto CDPlaceholder = "IMG_CD.gif";
 QStringList placeholderNames();
@@ -26,18 +28,21 @@ QStringList placeholderNames();
 QString titleStem(const QString &title);
 
 // The group of a support as typed: compared in upper case; VCD, SVCD and LD share the DIVX
-// group. Empty for any other support.
+// group, "Blu-ray" and "4K UHD" have their own. Empty for any other support (other spellings
+// such as "BD" or "Bluray" included).
 std::optional<PictureGeometry::CoverGroup> supportGroup(const QString &support);
 
 // "Support <support as typed> not supported!"
 QString unsupportedSupportMessage(const QString &support);
 
-// The cover folder of a group, from the settings.
+// The cover folder of a group, from the settings; Blu-ray and 4K UHD covers are looked for in
+// the DVD covers folder while no folder of their own is set.
 QString coverFolder(const AppState &state, PictureGeometry::CoverGroup group);
 
 // The file shown in each box of the group's layout (empty for a box the group does not show):
 // the first candidate that is an existing file, the placeholder otherwise. The title's stem is
-// tried before the original title's, except for the disc of a DVD, which has no fallback.
+// tried before the original title's, except for the disc of a DVD, which has no fallback (a
+// Blu-ray's or 4K UHD's disc has one).
 // A candidate is "<stem>-front.jpg" as written; when no such file exists, a file of the same
 // name whose extension is ".jpg" or ".jpeg" in any case ("-front.JPG", "-front.jpeg") counts.
 std::array<QString, PictureGeometry::CoverBoxCount> findCovers(const AppState &state,

@@ -82,6 +82,15 @@ CoverLayout coverLayout(CoverGroup group)
         layout.boxes[CD1] = box(3600, 3600, 5280, 1560);
         layout.boxes[CD2] = box(3600, 3600, 5280, 7560);
         break;
+    case CoverGroup::BluRay:
+    case CoverGroup::UHD:
+        // A Blu-ray case's wrap-around cover is wider for its height (about 1.84 : 1) than a
+        // DVD's: as wide as the DVD's box, centred on its height, with the disc beside it.
+        layout.window = QSizeF(12900, 6285);
+        layout.status = QRectF(720, 5400, 11295, StatusHeight);
+        layout.boxes[Front] = box(3940, 7245, 715, 480);
+        layout.boxes[CD1] = box(4305, 4305, 525, 8160);
+        break;
     }
     return layout;
 }

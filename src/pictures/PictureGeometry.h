@@ -28,7 +28,8 @@ QSizeF innerSize(const QSizeF &outer);
 
 // ---- Cover viewer ----------------------------------------------------------------------
 
-enum class CoverGroup { DVD, VHS, DIVX };
+// BluRay and UHD (4K UHD Blu-ray) share one layout: a wide wrap-around cover and the disc.
+enum class CoverGroup { DVD, VHS, DIVX, BluRay, UHD };
 // The four picture boxes of the cover window, in this order everywhere.
 enum CoverBox { Front = 0, Back = 1, CD1 = 2, CD2 = 3 };
 inline constexpr int CoverBoxCount = 4;

@@ -16,6 +16,10 @@ struct AppState
     QString DVDCoversDir;
     QString VHSCoversDir;
     QString DivXCoversDir;
+    // Blu-ray and 4K UHD covers: empty means the DVD covers folder (settings files written
+    // before these media were added have no such line).
+    QString BluRayCoversDir;
+    QString UhdCoversDir;
     QString ActorPicturesDir;
     QString MoviePicturesDir;
     QString MicroDVDIniDir;

@@ -11,7 +11,8 @@
 
 namespace {
 
-enum class Kind { Folder, Text, Timeout, Viewer };
+// OptionalFolder: like Folder, but an empty value stays empty (it means "use another folder").
+enum class Kind { Folder, OptionalFolder, Text, Timeout, Viewer };
 
 struct Key
 {
@@ -20,9 +21,9 @@ struct Key
     QString AppState::*text; // null for the time-out and the viewer choice
 };
 
-const std::array<Key, 14> &keys()
+const std::array<Key, 16> &keys()
 {
-    static const std::array<Key, 14> table { {
+    static const std::array<Key, 16> table { {
         { u"DVD:", Kind::Folder, &AppState::DVDCoversDir },
         { u"VHS:", Kind::Folder, &AppState::VHSCoversDir },
         { u"DIVX:", Kind::Folder, &AppState::DivXCoversDir },
@@ -38,6 +39,8 @@ const std::array<Key, 14> &keys()
         // Later additions, written after the original twelve.
         { u"SITE:", Kind::Text, &AppState::MovieSite },
         { u"SOURCE:", Kind::Text, &AppState::MovieDataSource },
+        { u"BLURAY:", Kind::OptionalFolder, &AppState::BluRayCoversDir },
+        { u"UHD:", Kind::OptionalFolder, &AppState::UhdCoversDir },
     } };
     return table;
 }
@@ -72,6 +75,11 @@ void applySettingsLines(AppState &state, const QStringList &lines)
             case Kind::Folder:
                 state.*key.text
                     = value.endsWith(Paths::Separator) ? value : value + Paths::Separator;
+                break;
+            case Kind::OptionalFolder:
+                state.*key.text = value.isEmpty() || value.endsWith(Paths::Separator)
+                    ? value
+                    : value + Paths::Separator;
                 break;
             case Kind::Text:
                 state.*key.text = value;
@@ -130,7 +138,8 @@ QString settingsText(const AppState &state)
         + (state.UseInternalViewer ? u"SHOWER:INT" : u"SHOWER:EXT") + crlf + u"MICRODVDINI:"
         + state.MicroDVDIniDir + crlf + u"CD1:" + state.PrimaryCDDrive + crlf + u"CD2:"
         + state.SecondaryCDDrive + crlf + u"LASTDB:" + state.MovieCataloguePath + crlf + u"SITE:"
-        + state.MovieSite + crlf + u"SOURCE:" + state.MovieDataSource + crlf;
+        + state.MovieSite + crlf + u"SOURCE:" + state.MovieDataSource + crlf + u"BLURAY:"
+        + state.BluRayCoversDir + crlf + u"UHD:" + state.UhdCoversDir + crlf;
 }
 
 QByteArray settingsBytes(const AppState &state, TextEncoding::Encoding current)

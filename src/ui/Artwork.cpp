@@ -331,6 +331,10 @@ QIcon supportIcon(const QString &key)
         return drawn([](QPainter &p) { disc(p, QColor(120, 60, 170), QStringLiteral("SVCD")); });
     if (key == u"LD")
         return drawn([](QPainter &p) { disc(p, QColor(200, 130, 20), QStringLiteral("LD")); });
+    if (key == u"Blu-ray")
+        return drawn([](QPainter &p) { disc(p, QColor(30, 95, 200), QStringLiteral("BD")); });
+    if (key == u"4K UHD")
+        return drawn([](QPainter &p) { disc(p, QColor(45, 45, 55), QStringLiteral("4K")); });
     return {};
 }
 

@@ -8,7 +8,8 @@
 // for, so icons stay sharp at 96 and at 192 dpi without shipping image files.
 namespace Artwork {
 
-// The icon of a support key ("VHS", "DVD", "DivX", "VCD", "SVCD", "LD"); a null icon otherwise.
+// The icon of a support key ("VHS", "DVD", "DivX", "VCD", "SVCD", "LD", "Blu-ray", "4K UHD");
+// a null icon otherwise.
 QIcon supportIcon(const QString &key);
 
 // Icons of the picture buttons, by role: "add", "clear", "delete", "new", "open", "export",

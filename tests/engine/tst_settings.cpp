@@ -99,13 +99,14 @@ private slots:
         state.MicroDVDIniDir = QStringLiteral("/ini/");
         state.MovieSite = QStringLiteral("http://127.0.0.1:8080/movies/");
         state.MovieDataSource = QStringLiteral("INDEX");
+        state.UhdCoversDir = QStringLiteral("/uhd/");
         QVERIFY(SaveSettings(state).ok());
         const QByteArray expected
             = "DVD:/d/\r\nVHS:\r\nDIVX:\r\nPIC:\r\nMOVIE:\r\nTIMEOUT:120\r\n"
               "SHOW:/usr/bin/viewer\r\nSHOWER:EXT\r\nMICRODVDINI:/ini/\r\nCD1:D:\r\n"
               "CD2:\r\nLASTDB:"
             + dir.path(QStringLiteral("Movie_Data.db")).toUtf8()
-            + "\r\nSITE:http://127.0.0.1:8080/movies/\r\nSOURCE:INDEX\r\n";
+            + "\r\nSITE:http://127.0.0.1:8080/movies/\r\nSOURCE:INDEX\r\nBLURAY:\r\nUHD:/uhd/\r\n";
         QCOMPARE(dir.read(QStringLiteral("Reeldex.cfg")), expected);
 
         // Reading the saved file back: an empty folder value returns as a lone separator.
@@ -120,6 +121,37 @@ private slots:
         QCOMPARE(again.MovieCataloguePath, state.MovieCataloguePath);
         QCOMPARE(again.MovieSite, QStringLiteral("http://127.0.0.1:8080/movies/"));
         QCOMPARE(again.MovieDataSource, QStringLiteral("INDEX"));
+        // The Blu-ray folder that was not set stays unset (the DVD folder stands in for it).
+        QCOMPARE(again.BluRayCoversDir, QString());
+        QCOMPARE(again.UhdCoversDir, QStringLiteral("/uhd/"));
+    }
+
+    // The Blu-ray and 4K UHD cover folders came later: a file without their lines, or with
+    // empty ones, leaves them unset rather than turning them into a lone separator.
+    void newMediaFolders_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("bluray");
+        QTest::addColumn<QString>("uhd");
+        QTest::newRow("older file") << QByteArray("DVD:/d\r\nVHS:/v\r\n") << QString() << QString();
+        QTest::newRow("empty lines")
+            << QByteArray("DVD:/d\r\nBLURAY:\r\nUHD:\r\n") << QString() << QString();
+        QTest::newRow("set") << QByteArray("BLURAY:/bd\r\nUHD:/uhd/\r\n") << "/bd/"
+                             << "/uhd/";
+        QTest::newRow("spaces trimmed") << QByteArray("  BLURAY:   \r\n") << QString() << QString();
+    }
+    void newMediaFolders()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, bluray);
+        QFETCH(QString, uhd);
+        TempProgram dir;
+        dir.write(QStringLiteral("Reeldex.cfg"), file);
+        AppState state;
+        state.programFolder = dir.folder();
+        QVERIFY(LoadSettings(state).ok());
+        QCOMPARE(state.BluRayCoversDir, bluray);
+        QCOMPARE(state.UhdCoversDir, uhd);
     }
 
     void missingSiteKeyGivesTheBuiltInSite()

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QSignalSpy>
@@ -60,6 +61,7 @@ class MainWindowTest : public QObject
 private slots:
     void startupWithoutFiles();
     void startupWithFilesAndMissingLastCatalogue();
+    void blurayAndUhdHaveIcons();
     void startupReportsUnpreparableCatalogue();
     void startupBackupHoldsTheStartContent();
 
@@ -170,6 +172,41 @@ void MainWindowTest::startupWithFilesAndMissingLastCatalogue()
     const QImage blank = icon(4).value<QIcon>().pixmap(QSize(20, 20)).toImage();
     QCOMPARE(blank.size(), QSize(20, 20));
     QCOMPARE(blank.pixelColor(10, 10).alpha(), 0);
+}
+
+// Blu-ray and 4K UHD are media of their own: each has its own icon in the tree and in the
+// support list; "BD" typed by hand has none and stays as typed.
+void MainWindowTest::blurayAndUhdHaveIcons()
+{
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"),
+        movieLine(QStringLiteral("DVD"), QStringLiteral("A"))
+            + movieLine(QStringLiteral("Blu-ray"), QStringLiteral("B"))
+            + movieLine(QStringLiteral("4K UHD"), QStringLiteral("C"))
+            + movieLine(QStringLiteral("BD"), QStringLiteral("D")));
+    p.start();
+    QCOMPARE(p.tree(),
+        (QStringList { QStringLiteral("DVD  A"), QStringLiteral("Blu-ray  B"),
+            QStringLiteral("4K UHD  C"), QStringLiteral("BD  D") }));
+    auto *view = p.find<QListView>(QStringLiteral("MovieList"));
+    auto image = [&](int row) {
+        return view->model()
+            ->index(row, 0)
+            .data(Qt::DecorationRole)
+            .value<QIcon>()
+            .pixmap(QSize(20, 20))
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage dvd = image(0), bluray = image(1), uhd = image(2), typed = image(3);
+    QCOMPARE(bluray.pixelColor(10, 10).alpha(), 255);
+    QCOMPARE(uhd.pixelColor(10, 10).alpha(), 255);
+    QVERIFY(bluray != dvd && uhd != dvd && bluray != uhd);
+    QCOMPARE(typed.pixelColor(10, 10).alpha(), 0);
+
+    auto *support = p.find<QComboBox>(QStringLiteral("Combo_Support"));
+    QVERIFY(support->findText(QStringLiteral("Blu-ray")) >= 0);
+    QVERIFY(support->findText(QStringLiteral("4K UHD")) >= 0);
 }
 
 void MainWindowTest::startupReportsUnpreparableCatalogue()
@@ -700,33 +737,41 @@ void MainWindowTest::filters_data()
 {
     QTest::addColumn<QStringList>("steps"); // control names; "=text" types into the title filter
     QTest::addColumn<QStringList>("expected");
-    const QString dvd = QStringLiteral("DVD  Night Train"),
-                  divx = QStringLiteral("DivX  Harbour Lights"),
-                  vhs = QStringLiteral("VHS  Quiet Valley"),
-                  upper = QStringLiteral("DIVX  Upper Case"),
-                  svcd = QStringLiteral("SVCD  Small Disc"), ld = QStringLiteral("LD  Laser Night");
+    const QString dvd
+        = QStringLiteral("DVD  Night Train"),
+        divx = QStringLiteral("DivX  Harbour Lights"), vhs = QStringLiteral("VHS  Quiet Valley"),
+        upper = QStringLiteral("DIVX  Upper Case"), svcd = QStringLiteral("SVCD  Small Disc"),
+        ld = QStringLiteral("LD  Laser Night"), bd = QStringLiteral("Blu-ray  Deep Blue"),
+        bdUpper = QStringLiteral("BLU-RAY  Loud"), typed = QStringLiteral("Bluray  Typed"),
+        uhd = QStringLiteral("4K UHD  Sharp Edge");
     QTest::newRow("DVD") << QStringList { QStringLiteral("Img_Filter_DVD") } << QStringList { dvd };
     QTest::newRow("VHS caption") << QStringList { QStringLiteral("Txt_Filter_VHS") }
                                  << QStringList { vhs };
     QTest::newRow("DivX any case")
         << QStringList { QStringLiteral("Txt_Filter_DivX") } << QStringList { divx, upper };
-    QTest::newRow("ALL") << QStringList { QStringLiteral("Img_Filter_DVD"),
-        QStringLiteral("Txt_Filter_None") }
-                         << QStringList { dvd, divx, vhs, upper, svcd, ld };
+    QTest::newRow("ALL") << QStringList {
+        QStringLiteral("Img_Filter_DVD"), QStringLiteral("Txt_Filter_None")
+    } << QStringList { dvd, divx, vhs, upper, svcd, ld, bd, bdUpper, typed, uhd };
+    // The Blu-ray filter lists the support in any case, not other spellings typed by hand.
+    QTest::newRow("Blu-ray") << QStringList { QStringLiteral("Img_Filter_BluRay") }
+                             << QStringList { bd, bdUpper };
+    QTest::newRow("4K UHD caption")
+        << QStringList { QStringLiteral("Txt_Filter_UHD") } << QStringList { uhd };
     QTest::newRow("title search") << QStringList { QStringLiteral("=nigh"),
         QStringLiteral("Command_Search") }
                                   << QStringList { dvd, ld };
     QTest::newRow("title search by Enter") << QStringList { QStringLiteral("=LIGHT"),
         QStringLiteral("Enter") } << QStringList { divx };
-    QTest::newRow("empty search") << QStringList { QStringLiteral("="),
-        QStringLiteral("Command_Search") }
-                                  << QStringList { dvd, divx, vhs, upper, svcd, ld };
+    QTest::newRow("empty search") << QStringList {
+        QStringLiteral("="), QStringLiteral("Command_Search")
+    } << QStringList { dvd, divx, vhs, upper, svcd, ld, bd, bdUpper, typed, uhd };
     QTest::newRow("search then DVD") << QStringList { QStringLiteral("=valley"),
         QStringLiteral("Command_Search"), QStringLiteral("Img_Filter_DVD") }
                                      << QStringList { dvd };
     QTest::newRow("search clear") << QStringList { QStringLiteral("=valley"),
         QStringLiteral("Command_Search"), QStringLiteral("Command_Search_Clear") }
-                                  << QStringList { dvd, divx, vhs, upper, svcd, ld };
+                                  << QStringList { dvd, divx, vhs, upper, svcd, ld, bd, bdUpper,
+                                         typed, uhd };
     QTest::newRow("lent") << QStringList { QStringLiteral("Command_Lend") }
                           << QStringList { divx, ld };
 }
@@ -741,7 +786,11 @@ void MainWindowTest::filters()
             + movieLine(QStringLiteral("SVCD"), QStringLiteral("Small Disc"),
                 { { MovieField::LendDate, QStringLiteral("date only") } })
             + movieLine(QStringLiteral("LD"), QStringLiteral("Laser Night"),
-                { { MovieField::LendTo, QStringLiteral("Eve") } }));
+                { { MovieField::LendTo, QStringLiteral("Eve") } })
+            + movieLine(QStringLiteral("Blu-ray"), QStringLiteral("Deep Blue"))
+            + movieLine(QStringLiteral("BLU-RAY"), QStringLiteral("Loud"))
+            + movieLine(QStringLiteral("Bluray"), QStringLiteral("Typed"))
+            + movieLine(QStringLiteral("4K UHD"), QStringLiteral("Sharp Edge")));
     p.start();
     for (const QString &step : steps) {
         if (step.startsWith(u'='))
@@ -1157,7 +1206,9 @@ void MainWindowTest::screenshotWithLoadedMovie()
     p.dir.write(QStringLiteral("Movie_Data.db"),
         threeMovies() + movieLine(QStringLiteral("LD"), QStringLiteral("Laser Night"))
             + movieLine(QStringLiteral("SVCD"), QStringLiteral("Small Disc"))
-            + movieLine(QStringLiteral("VCD"), QStringLiteral("Video Compact")));
+            + movieLine(QStringLiteral("VCD"), QStringLiteral("Video Compact"))
+            + movieLine(QStringLiteral("Blu-ray"), QStringLiteral("Deep Blue"))
+            + movieLine(QStringLiteral("4K UHD"), QStringLiteral("Sharp Edge")));
     p.start();
     p.clickTree(QStringLiteral("DVD  Night Train"));
     p.type(QStringLiteral("Combo_Quality"), QStringLiteral("Good"));

@@ -62,6 +62,13 @@ void TestPictureFiles::supportGroup_data()
     QTest::newRow("SVCD") << u"SVCD"_qs << int(CoverGroup::DIVX);
     QTest::newRow("VCD") << u"vcd"_qs << int(CoverGroup::DIVX);
     QTest::newRow("LD") << u"LD"_qs << int(CoverGroup::DIVX);
+    QTest::newRow("Blu-ray") << u"Blu-ray"_qs << int(CoverGroup::BluRay);
+    QTest::newRow("BLU-RAY") << u"BLU-RAY"_qs << int(CoverGroup::BluRay);
+    QTest::newRow("4K UHD") << u"4k uhd"_qs << int(CoverGroup::UHD);
+    // Spellings typed by hand are not read as the media they may mean.
+    QTest::newRow("BD") << u"BD"_qs << -1;
+    QTest::newRow("Bluray") << u"Bluray"_qs << -1;
+    QTest::newRow("4K") << u"4K"_qs << -1;
     QTest::newRow("Blu") << u"Blu"_qs << -1;
     QTest::newRow("prefix of a keyword") << u"DV"_qs << -1;
 }
@@ -128,6 +135,19 @@ void TestPictureFiles::findCovers_data()
         << u"VHS"_qs << u"R"_qs << QString()
         << QStringList { u"vhs/R-front.JPEG"_qs, u"vhs/R-front.jpg"_qs }
         << QStringList { u"vhs/R-front.jpg"_qs, {}, {}, {} };
+    // Blu-ray covers lie in the DVD folder while no folder of their own is set; 4K UHD has one
+    // here. Both discs fall back to the original title.
+    QTest::newRow("Blu-ray in the DVD folder")
+        << u"Blu-ray"_qs << u"Deep"_qs << u"Tief"_qs
+        << QStringList { u"dvd/Deep-front.jpg"_qs, u"dvd/Tief-cd.jpg"_qs }
+        << QStringList { u"dvd/Deep-front.jpg"_qs, {}, u"dvd/Tief-cd.jpg"_qs, {} };
+    QTest::newRow("4K UHD in its own folder")
+        << u"4K UHD"_qs << u"Deep"_qs << QString()
+        << QStringList { u"dvd/Deep-front.jpg"_qs, u"uhd/Deep-cd.jpg"_qs }
+        << QStringList { u"@IMG_FrontUHD.gif"_qs, {}, u"uhd/Deep-cd.jpg"_qs, {} };
+    QTest::newRow("Blu-ray without files")
+        << u"blu-ray"_qs << u"A"_qs << QString() << QStringList {}
+        << QStringList { u"@IMG_FrontBluRay.gif"_qs, {}, u"@IMG_CD.gif"_qs, {} };
     QTest::newRow("original title with upper-case extension")
         << u"DVD"_qs << u"S"_qs << u"T"_qs << QStringList { u"dvd/T-front.JPG"_qs }
         << QStringList { u"dvd/T-front.JPG"_qs, {}, u"@IMG_CD.gif"_qs, {} };
@@ -143,7 +163,7 @@ void TestPictureFiles::findCovers()
 
     TempProgram program;
     QDir root(program.folder());
-    for (const char *dir : { "dvd", "vhs", "divx" })
+    for (const char *dir : { "dvd", "vhs", "divx", "uhd" })
         QVERIFY(root.mkdir(QString::fromLatin1(dir)));
     for (const QString &file : files) {
         if (file.endsWith(u'/'))
@@ -156,6 +176,7 @@ void TestPictureFiles::findCovers()
     state.DVDCoversDir = program.path(u"dvd/"_qs);
     state.VHSCoversDir = program.path(u"vhs/"_qs);
     state.DivXCoversDir = program.path(u"divx/"_qs);
+    state.UhdCoversDir = program.path(u"uhd/"_qs);
 
     const auto group = CoverLookup::supportGroup(support);
     QVERIFY(group);

@@ -135,6 +135,10 @@ void TestPictureGeometry::coverLayouts_data()
                          << QRectF(2880, 240, 7125, 5010);
     QTest::newRow("DIVX") << int(CoverGroup::DIVX) << QList<int> { Front, Back, CD1, CD2 }
                           << QRectF(360, 120, 5010, 5010);
+    QTest::newRow("Blu-ray") << int(CoverGroup::BluRay) << QList<int> { Front, CD1 }
+                             << QRectF(480, 715, 7245, 3940);
+    QTest::newRow("4K UHD") << int(CoverGroup::UHD) << QList<int> { Front, CD1 }
+                            << QRectF(480, 715, 7245, 3940);
 }
 
 // Each group shows its own boxes, and every box and the status line lie inside the window's

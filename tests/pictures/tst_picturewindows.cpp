@@ -100,6 +100,7 @@ private slots:
     void dvdCoverAndReuse();
     void divxPlaceholdersOpenExternally();
     void escapeAndCloseCover();
+    void blurayAndUhdCovers();
     void coverKeepsProportions_data();
     void coverKeepsProportions();
     void unloadableCover();
@@ -195,6 +196,34 @@ void TestPictureWindows::dvdCoverAndReuse()
         QCOMPARE(cover.rememberedPath(CoverBox(b)), QString());
     }
     QCOMPARE(cover.status(), QString());
+}
+
+// Blu-ray and 4K UHD copies show their covers (front and disc, the DVD folder standing in for a
+// folder of their own) instead of refusing the support.
+void TestPictureWindows::blurayAndUhdCovers()
+{
+    Pictures p;
+    const QString front = p.state.DVDCoversDir + u"Deep_Blue-front.jpg";
+    makePicture(front, { 600, 326 });
+    p.windows->coverCommand(u"Deep Blue"_qs, QString(), u"Blu-ray"_qs);
+    QVERIFY(p.scripted.messages.shown.isEmpty());
+    Form_Cover &cover = p.cover();
+    QVERIFY(cover.isVisible());
+    QCOMPARE(p.box(Front)->geometry(), QRect(32, 48, 483, 263));
+    QVERIFY(p.box(Front)->hasPicture());
+    QCOMPARE(cover.rememberedPath(Front), front);
+    QCOMPARE(cover.rememberedPath(CD1), p.placeholder("IMG_CD.gif"));
+    QVERIFY(!p.box(Back)->isVisible() && !p.box(CD2)->isVisible());
+
+    // A folder of their own, once set, is the only one looked in.
+    p.state.UhdCoversDir = p.dir.path(u"covers/uhd/"_qs);
+    p.windows->coverCommand(u"Deep Blue"_qs, QString(), u"4K UHD"_qs);
+    QVERIFY(p.scripted.messages.shown.isEmpty());
+    QCOMPARE(cover.rememberedPath(Front), p.placeholder("IMG_FrontUHD.gif"));
+    QVERIFY(p.box(Front)->hasPicture());
+
+    p.windows->coverCommand(u"Deep Blue"_qs, QString(), u"BD"_qs);
+    QCOMPARE(p.scripted.messages.texts(), QStringList { u"Support BD not supported!"_qs });
 }
 
 // A cover keeps its proportions inside its box, centred, whatever the box's shape: a wide

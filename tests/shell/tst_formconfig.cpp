@@ -149,6 +149,25 @@ private slots:
         QCOMPARE(w.form.warningOf(u"Text_IMG_Program"_s), u"Program not found"_s);
     }
 
+    // The Blu-ray and 4K UHD folders may stay empty (the DVD folder stands in): an empty box is
+    // stored empty, with no warning, and a typed folder gets its separator.
+    void optionalCoverFolders()
+    {
+        ConfigWindow w;
+        QCOMPARE(w.box(u"Text_BLURAY"_s)->text(), QString());
+        QCOMPARE(w.form.warningOf(u"Text_BLURAY"_s), QString());
+        w.box(u"Text_BLURAY"_s)->setText(u"  "_s);
+        w.box(u"Text_UHD"_s)->setText(u"/media/uhd"_s);
+        QVERIFY(!w.form.warningOf(u"Text_UHD"_s).isEmpty());
+        w.click(u"Command_OK"_s);
+        QCOMPARE(w.state.BluRayCoversDir, QString());
+        QCOMPARE(w.state.UhdCoversDir, u"/media/uhd/"_s);
+        const QByteArray file = w.dir.read(u"Reeldex.cfg"_s);
+        QVERIFY2(file.contains("\r\nBLURAY:\r\nUHD:/media/uhd/\r\n"), file.constData());
+        w.form.open();
+        QCOMPARE(w.box(u"Text_UHD"_s)->text(), u"/media/uhd/"_s);
+    }
+
     // Escape is Cancel: the window hides and nothing typed is stored.
     void escapeCancels()
     {
@@ -169,7 +188,8 @@ private slots:
         ConfigWindow w;
         QCOMPARE(tabChain(&w.form),
             QStringList({ u"Text_DVD"_s, u"Command_Browse_DVD"_s, u"Text_VHS"_s,
-                u"Command_Browse_VHS"_s, u"Text_DIVX"_s, u"Command_Browse_DIVX"_s, u"Text_PIC"_s,
+                u"Command_Browse_VHS"_s, u"Text_DIVX"_s, u"Command_Browse_DIVX"_s, u"Text_BLURAY"_s,
+                u"Command_Browse_BLURAY"_s, u"Text_UHD"_s, u"Command_Browse_UHD"_s, u"Text_PIC"_s,
                 u"Command_Browse_PIC"_s, u"Text_MOVIE"_s, u"Command_Browse_MOVIE"_s,
                 u"Text_IMG_Program"_s, u"Command_Browse_IMG_Program"_s, u"Check_Shower"_s,
                 u"Text_Timeout"_s, u"Text_INI"_s, u"Command_Browse_INI"_s, u"Text_CD1"_s,
@@ -181,8 +201,8 @@ private slots:
     void controlsFitTheWindow()
     {
         ConfigWindow w;
-        for (const char *name : { "Text_DVD", "Text_VHS", "Text_DIVX", "Text_PIC", "Text_MOVIE",
-                 "Text_INI", "Text_IMG_Program" })
+        for (const char *name : { "Text_DVD", "Text_VHS", "Text_DIVX", "Text_BLURAY", "Text_UHD",
+                 "Text_PIC", "Text_MOVIE", "Text_INI", "Text_IMG_Program" })
             w.box(QString::fromLatin1(name))->setText(w.dir.path(u"missing"_s));
         QVERIFY(QTest::qWaitForWindowExposed(&w.form));
         for (QWidget *child : w.form.findChildren<QWidget *>()) {
@@ -194,8 +214,8 @@ private slots:
         // The picture for the README: one folder of a disc that is not in the drive.
         const QString shots = qEnvironmentVariable("REELDEX_SCREENSHOTS");
         if (!shots.isEmpty()) {
-            for (const char *name : { "Text_VHS", "Text_DIVX", "Text_PIC", "Text_MOVIE", "Text_INI",
-                     "Text_IMG_Program" })
+            for (const char *name : { "Text_VHS", "Text_DIVX", "Text_BLURAY", "Text_UHD",
+                     "Text_PIC", "Text_MOVIE", "Text_INI", "Text_IMG_Program" })
                 w.box(QString::fromLatin1(name))->clear();
             w.box(u"Text_DVD"_s)->setText(u"/media/films/Covers/DVD/"_s);
             w.box(u"Text_DVD"_s)->setCursorPosition(0);

@@ -49,7 +49,8 @@ MovieEditor::MovieEditor(AppState &state, Class_myDB &db, const Services &servic
         QStringLiteral("Director's filmography"), this);
     m_support = namedComboBox(QStringLiteral("Combo_Support"),
         { QStringLiteral("DivX"), QStringLiteral("DVD"), QStringLiteral("SVCD"),
-            QStringLiteral("VCD"), QStringLiteral("VHS"), QStringLiteral("LD") },
+            QStringLiteral("VCD"), QStringLiteral("VHS"), QStringLiteral("LD"),
+            QStringLiteral("Blu-ray"), QStringLiteral("4K UHD") },
         this);
     m_divxButton = makePictureButton(QStringLiteral("Command_DivX"),
         Artwork::commandIcon(QStringLiteral("divx")), 18, QStringLiteral("DivX details"), this);

@@ -41,19 +41,21 @@ MovieTreePanel::MovieTreePanel(
     // Creation order is the tab order: filters, search, order, then the tree.
     auto *filters = new QHBoxLayout;
     filters->setSpacing(4);
+    // The object name's key, the caption and the filter text (also the support's icon key).
     const struct
     {
         const char16_t *key;
         const char16_t *caption;
         QString filter;
-    } filterCommands[]
-        = { { u"DVD", u"DVD", QStringLiteral("DVD") }, { u"VHS", u"VHS", QStringLiteral("VHS") },
-              { u"DivX", u"DivX", QStringLiteral("DivX") }, { u"None", u"ALL", QString() } };
+    } filterCommands[] = { { u"DVD", u"DVD", QStringLiteral("DVD") },
+        { u"VHS", u"VHS", QStringLiteral("VHS") }, { u"DivX", u"DivX", QStringLiteral("DivX") },
+        { u"BluRay", u"Blu-ray", QStringLiteral("Blu-ray") },
+        { u"UHD", u"4K UHD", QStringLiteral("4K UHD") }, { u"None", u"ALL", QString() } };
     for (const auto &f : filterCommands) {
         const QString key = QString::fromUtf16(f.key);
         const QString caption = QString::fromUtf16(f.caption);
         const QIcon icon = key == u"None" ? Artwork::commandIcon(QStringLiteral("all"))
-                                          : Artwork::supportIcon(key);
+                                          : Artwork::supportIcon(f.filter);
         const QString tip = key == u"None"
             ? QStringLiteral("List all movies")
             : QStringLiteral("List the ") + caption + QStringLiteral(" movies only");

@@ -173,8 +173,11 @@ void PictureWindows::ShowCover(
     const CoverLayout layout = coverLayout(*group);
     if (form->applyLayout(*group))
         centre(form, layout.window);
-    // DVD covers appear while they load; the other groups show the window when complete.
-    if (*group == CoverGroup::DVD)
+    // DVD and Blu-ray covers appear while they load; the other groups show the window when
+    // complete.
+    const bool showFirst
+        = *group == CoverGroup::DVD || *group == CoverGroup::BluRay || *group == CoverGroup::UHD;
+    if (showFirst)
         showWindow(form);
 
     CoverLookup::restorePlaceholders(m_state.programFolder);
@@ -197,7 +200,7 @@ void PictureWindows::ShowCover(
             failed.append(path);
         }
     }
-    if (*group != CoverGroup::DVD)
+    if (!showFirst)
         showWindow(form);
 
     for (int i = 0; i < 2; ++i) {

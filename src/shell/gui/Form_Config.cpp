@@ -31,6 +31,13 @@ QString folderValue(const QLineEdit *edit)
     return Paths::withTrailingSeparator(edit->text().trimmed());
 }
 
+// A folder that may be left empty (the DVD folder stands in for it): empty stays empty.
+QString optionalFolderValue(const QLineEdit *edit)
+{
+    const QString typed = edit->text().trimmed();
+    return typed.isEmpty() ? QString() : Paths::withTrailingSeparator(typed);
+}
+
 } // namespace
 
 Form_Config::Form_Config(
@@ -129,6 +136,14 @@ Form_Config::Form_Config(
     m_divx = addRow(QStringLiteral("Text_DIVX"), QStringLiteral("DivX Covers\nVCD / SVCD / LD"),
         QStringLiteral("File name format: Movie_Title-front.jpg / Movie_Title-back.jpg / "
                        "Movie_Title-cd.jpg / Movie_Title-cd2.jpg"),
+        0, PathKind::Folder);
+    m_bluray = addRow(QStringLiteral("Text_BLURAY"), QStringLiteral("Blu-ray Covers"),
+        QStringLiteral("Left empty, the DVD covers folder. File name format: "
+                       "Movie_Title-front.jpg / Movie_Title-cd.jpg"),
+        0, PathKind::Folder);
+    m_uhd = addRow(QStringLiteral("Text_UHD"), QStringLiteral("4K UHD Covers"),
+        QStringLiteral("Left empty, the DVD covers folder. File name format: "
+                       "Movie_Title-front.jpg / Movie_Title-cd.jpg"),
         0, PathKind::Folder);
     m_pic = addRow(QStringLiteral("Text_PIC"), QStringLiteral("Actor Images"),
         QStringLiteral("Subdir name format: Actor Name"), 0, PathKind::Folder);
@@ -321,6 +336,8 @@ void Form_Config::fill()
     m_dvd->setText(m_state.DVDCoversDir);
     m_vhs->setText(m_state.VHSCoversDir);
     m_divx->setText(m_state.DivXCoversDir);
+    m_bluray->setText(m_state.BluRayCoversDir);
+    m_uhd->setText(m_state.UhdCoversDir);
     m_pic->setText(m_state.ActorPicturesDir);
     m_movie->setText(m_state.MoviePicturesDir);
     m_program->setText(m_state.PictureProgram);
@@ -349,6 +366,8 @@ void Form_Config::accept()
     m_state.DVDCoversDir = folderValue(m_dvd);
     m_state.VHSCoversDir = folderValue(m_vhs);
     m_state.DivXCoversDir = folderValue(m_divx);
+    m_state.BluRayCoversDir = optionalFolderValue(m_bluray);
+    m_state.UhdCoversDir = optionalFolderValue(m_uhd);
     m_state.ActorPicturesDir = folderValue(m_pic);
     m_state.MoviePicturesDir = folderValue(m_movie);
     m_state.MicroDVDIniDir = folderValue(m_ini);

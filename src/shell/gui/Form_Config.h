@@ -61,6 +61,8 @@ private:
     QLineEdit *m_dvd;
     QLineEdit *m_vhs;
     QLineEdit *m_divx;
+    QLineEdit *m_bluray;
+    QLineEdit *m_uhd;
     QLineEdit *m_pic;
     QLineEdit *m_movie;
     QLineEdit *m_program;
