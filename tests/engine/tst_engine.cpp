@@ -240,7 +240,8 @@ private slots:
         QVERIFY(QFile::exists(m_dir->path(QStringLiteral("Movie_Data.db"))));
         QVERIFY(QFile::exists(m_dir->path(QStringLiteral("Cast_Data.db"))));
         QVERIFY(!QFile::exists(m_dir->path(QStringLiteral("Movie_Data.bak"))));
-        QCOMPARE(state.SupportImageKeys, QStringLiteral("VHS|DVD|DivX|VCD|SVCD|LD|"));
+        QCOMPARE(
+            state.SupportImageKeys, QStringLiteral("VHS|DVD|DivX|VCD|SVCD|LD|Blu-ray|4K UHD|"));
 
         writeFile(state.MovieCataloguePath, "DVD|A\r\n");
         state.MovieFilterText = QStringLiteral("x");

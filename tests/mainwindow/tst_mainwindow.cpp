@@ -138,7 +138,7 @@ void MainWindowTest::startupWithoutFiles()
     QVERIFY(!p.state.MovieModified);
     QCOMPARE(p.scripted.random.seeds.size(), 1);
     QVERIFY(p.messages().isEmpty());
-    QCOMPARE(p.state.SupportImageKeys, QStringLiteral("VHS|DVD|DivX|VCD|SVCD|LD|"));
+    QCOMPARE(p.state.SupportImageKeys, QStringLiteral("VHS|DVD|DivX|VCD|SVCD|LD|Blu-ray|4K UHD|"));
     // Centred on the scripted 1280 x 1024 screen.
     QCOMPARE(form.pos(), QPoint((1280 - 996) / 2, (1024 - 705) / 2));
 }
@@ -1078,7 +1078,8 @@ void MainWindowTest::configDialogNormalises()
         = "DVD:/covers/dvd/\r\nVHS:/covers/vhs/\r\nDIVX:/\r\nPIC:/\r\nMOVIE:/\r\nTIMEOUT:"
         + QByteArray::number(stored)
         + "\r\nSHOW:viewer\r\nSHOWER:EXT\r\nMICRODVDINI:/\r\nCD1:E:\r\nCD2: F\r\nLASTDB:"
-        + p.state.MovieCataloguePath.toUtf8() + "\r\nSITE:" REELDEX_IMDB_BASE "\r\nSOURCE:SITE\r\n";
+        + p.state.MovieCataloguePath.toUtf8()
+        + "\r\nSITE:" REELDEX_IMDB_BASE "\r\nSOURCE:SITE\r\nBLURAY:\r\nUHD:\r\n";
     QCOMPARE(p.dir.read(QStringLiteral("Reeldex.cfg")), expected);
 }
 

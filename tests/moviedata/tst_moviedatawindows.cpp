@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(m_state->MovieDataSource, u"INDEX"_s);
         QCOMPARE(m_state->MovieSite, u"http://127.0.0.1:8080/site/"_s);
         const QByteArray file = m_dir->read(u"Reeldex.cfg"_s);
-        QVERIFY(file.endsWith("SITE:http://127.0.0.1:8080/site/\r\nSOURCE:INDEX\r\n"));
+        QVERIFY(file.contains("\r\nSITE:http://127.0.0.1:8080/site/\r\nSOURCE:INDEX\r\n"));
     }
 
     void cancelledBuildKeepsNoIndex()

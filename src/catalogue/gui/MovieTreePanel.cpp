@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,8 +40,11 @@ MovieTreePanel::MovieTreePanel(
     layout->setSpacing(6);
 
     // Creation order is the tab order: filters, search, order, then the tree.
-    auto *filters = new QHBoxLayout;
-    filters->setSpacing(4);
+    // Two rows of three: the six filters keep their whole captions in the tree column's width.
+    auto *filters = new QGridLayout;
+    filters->setHorizontalSpacing(8);
+    filters->setVerticalSpacing(2);
+    int place = 0;
     // The object name's key, the caption and the filter text (also the support's icon key).
     const struct
     {
@@ -64,9 +68,13 @@ MovieTreePanel::MovieTreePanel(
         button->setCheckable(true);
         auto *label = makeCaptionLabel(u"Txt_Filter_" + key, caption, this);
         label->setToolTip(tip);
-        filters->addWidget(button);
-        filters->addWidget(label);
-        filters->addStretch(1);
+        auto *cell = new QHBoxLayout;
+        cell->setSpacing(4);
+        cell->addWidget(button);
+        cell->addWidget(label);
+        cell->addStretch(1);
+        filters->addLayout(cell, place / 3, place % 3);
+        ++place;
         const QString filter = f.filter;
         connect(button, &QToolButton::clicked, this, [this, filter] { setMovieFilter(filter, 0); });
         connect(label, &ClickLabel::clicked, this, [this, filter] { setMovieFilter(filter, 0); });

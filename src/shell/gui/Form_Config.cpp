@@ -138,13 +138,11 @@ Form_Config::Form_Config(
                        "Movie_Title-cd.jpg / Movie_Title-cd2.jpg"),
         0, PathKind::Folder);
     m_bluray = addRow(QStringLiteral("Text_BLURAY"), QStringLiteral("Blu-ray Covers"),
-        QStringLiteral("Left empty, the DVD covers folder. File name format: "
-                       "Movie_Title-front.jpg / Movie_Title-cd.jpg"),
-        0, PathKind::Folder);
+        QStringLiteral("Left empty: the DVD covers folder (Movie_Title-front.jpg / -cd.jpg)"), 0,
+        PathKind::Folder);
     m_uhd = addRow(QStringLiteral("Text_UHD"), QStringLiteral("4K UHD Covers"),
-        QStringLiteral("Left empty, the DVD covers folder. File name format: "
-                       "Movie_Title-front.jpg / Movie_Title-cd.jpg"),
-        0, PathKind::Folder);
+        QStringLiteral("Left empty: the DVD covers folder (Movie_Title-front.jpg / -cd.jpg)"), 0,
+        PathKind::Folder);
     m_pic = addRow(QStringLiteral("Text_PIC"), QStringLiteral("Actor Images"),
         QStringLiteral("Subdir name format: Actor Name"), 0, PathKind::Folder);
     m_movie = addRow(QStringLiteral("Text_MOVIE"), QStringLiteral("Movie Images"),
