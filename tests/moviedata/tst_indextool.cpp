@@ -1,11 +1,17 @@
 #include "DatasetFixture.h"
 #include "support/ToolRun.h"
 
+#include "moviedata/MovieIndexBuild.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +77,22 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(run.out).object(),
             (QJsonObject { { u"kind"_s, u"person"_s }, { u"birth_date"_s, u"March 3, 1950"_s },
                 { u"birth_place"_s, u"Anytown, Utopia"_s } }));
+    }
+
+    // A build while another one writes the same index stops at once with exit code 1 and
+    // leaves the index as it was.
+    void buildStopsWhileAnotherRuns()
+    {
+        const int other = ::open(QFile::encodeName(MovieIndexLockPath(m_index)).constData(),
+            O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
+        const ToolRun run = tool({ u"index"_s, u"build"_s, m_dir.path() });
+        ::close(other);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(": the movie index is being built by another program; try "
+                                  "again when it has finished."),
+            run.err.constData());
+        QCOMPARE(tool({ u"index"_s, u"titles"_s, u"Night Train"_s }).exitCode, 0);
     }
 
     void failures_data()
