@@ -2,13 +2,21 @@
 
 #include "engine/CodePage.h"
 #include "engine/TextEncoding.h"
+#include "import/XmlImport.h"
 
 #include <QFile>
+#include <QSet>
+
+#include <zip.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -363,6 +371,95 @@ char detectSeparator(QByteArrayView block)
     return ',';
 }
 
+// What a column that holds no field of the movie is for.
+enum class ColumnRole : char {
+    Value, // a value (counted as dropped when it has no field)
+    ImdbId, // the movie's IMDb id or address, used to complete it from the movie index
+    TitleType, // an IMDb title type, which tells movies from series and episodes
+};
+
+bool isOneOf(const QString &normalised, std::initializer_list<const char *> names)
+{
+    for (const char *n : names) {
+        if (normalised == QLatin1StringView(n))
+            return true;
+    }
+    return false;
+}
+
+CsvKind csvKind(const QStringList &normalisedHeader)
+{
+    const auto has
+        = [&](const char *name) { return normalisedHeader.contains(QLatin1StringView(name)); };
+    if (has("const") && has("title") && (has("titletype") || has("url")))
+        return CsvKind::Imdb;
+    if (has("letterboxduri") && has("name"))
+        return CsvKind::Letterboxd;
+    if (has("title") && (has("productionyear") || has("plotsummary") || has("colormode")))
+        return CsvKind::Tellico;
+    return CsvKind::Plain;
+}
+
+// The field of a column in a file of `kind`: the general guess, except for names those
+// exports use for something else.
+int kindField(CsvKind kind, const QString &column, const QString &normalised, bool hasMedium)
+{
+    // "Format" is the video standard (PAL, NTSC) beside a medium column, not the support.
+    if (normalised == u"format" && (hasMedium || kind == CsvKind::Tellico))
+        return -1;
+    // A list's notes on an item, and Letterboxd's own stars, are not the movie's plot and rating.
+    if (kind == CsvKind::Imdb && normalised == u"description")
+        return -1;
+    if (kind == CsvKind::Letterboxd && normalised == u"rating")
+        return -1;
+    return GuessCsvField(column);
+}
+
+ColumnRole columnRole(const QString &normalised)
+{
+    if (isOneOf(normalised,
+            { "const", "tconst", "imdbid", "imdb", "url", "imdburl", "imdblink", "imdbaddress" }))
+        return ColumnRole::ImdbId;
+    if (normalised == u"titletype")
+        return ColumnRole::TitleType;
+    return ColumnRole::Value;
+}
+
+// The IMDb title types kept as movies: the dataset's names and the spelled-out ones of older
+// exports (an entry without a type is kept).
+bool isMovieType(QStringView type)
+{
+    const QString n = normalisedName(type.toString());
+    return n.isEmpty()
+        || isOneOf(n,
+            { "movie", "tvmovie", "video", "short", "featurefilm", "shortfilm", "documentary",
+                "film" });
+}
+
+// Tellico's CSV export writes a table's rows joined by "; " (or "|") and its columns by "::"
+// (or ":"): "Actor::Role; Actor::Role".
+void addTellicoCast(MovieBuilder &m, QByteArrayView text)
+{
+    const char rowSeparator = text.contains('|') ? '|' : ';';
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(rowSeparator, start);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView row = text.sliced(start, end - start);
+        start = end + 1;
+        qsizetype colon = row.indexOf("::");
+        qsizetype after = colon + 2;
+        if (colon < 0) {
+            colon = row.indexOf(':');
+            after = colon + 1;
+        }
+        if (colon < 0)
+            m.addCastUtf8(row, {});
+        else
+            m.addCastUtf8(row.first(colon), row.sliced(after));
+    }
+}
+
 Result<ImportData> readCsv(
     ByteSource &source, const QString &name, const CsvOptions &options, CsvLayout *layoutOut)
 {
@@ -407,16 +504,31 @@ Result<ImportData> readCsv(
     QString mappingError;
     qsizetype refusedLine = 0;
     QList<bool> ownNames;
+    QList<ColumnRole> roles;
+    qsizetype typeColumn = -1;
+    QSet<QByteArray> seenMovies; // Letterboxd: each film once, however often it was watched
+    QByteArray movieKey;
     RowText text(isUtf8, utf8.valid());
     MovieBuilder m;
+    m.countUnstoredIn(&data.unstored);
     CsvScanner scanner(separator, [&](const CsvRow &row, qsizetype line) {
         text.decode(row);
         if (layout.header.isEmpty()) {
-            for (qsizetype c = 0; c < row.size(); ++c)
+            QStringList normalised;
+            for (qsizetype c = 0; c < row.size(); ++c) {
                 layout.header.append(QString::fromUtf8(text.field(c)).trimmed());
+                normalised.append(normalisedName(layout.header.last()));
+            }
+            layout.kind = csvKind(normalised);
+            const bool hasMedium = normalised.contains(u"medium"_s)
+                || normalised.contains(u"media"_s) || normalised.contains(u"mediatype"_s);
             QStringList unused = options.mapping.keys();
-            for (const QString &column : std::as_const(layout.header)) {
-                int field = GuessCsvField(column);
+            for (qsizetype c = 0; c < layout.header.size(); ++c) {
+                const QString &column = layout.header[c];
+                int field = kindField(layout.kind, column, normalised[c], hasMedium);
+                roles.append(field < 0 ? columnRole(normalised[c]) : ColumnRole::Value);
+                if (roles.last() == ColumnRole::TitleType && typeColumn < 0)
+                    typeColumn = c;
                 ownNames.append(MovieField::indexOf(column) >= 0);
                 const auto chosen = options.mapping.constFind(column);
                 if (chosen != options.mapping.cend()) {
@@ -446,10 +558,41 @@ Result<ImportData> readCsv(
             refusedLine = line;
             return false;
         }
+        if (typeColumn >= 0 && !options.allTypes) {
+            const QString type = QString::fromUtf8(text.field(typeColumn)).trimmed();
+            if (!isMovieType(type)) {
+                ++data.otherTypes[type];
+                return true;
+            }
+        }
+        if (layout.kind == CsvKind::Letterboxd) {
+            // A diary lists a film once per viewing: a rewatch is the same film.
+            movieKey.resize(0);
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                if (layout.fields[c] == MovieField::Movie || layout.fields[c] == MovieField::Year) {
+                    movieKey += text.field(c).trimmed();
+                    movieKey += '\x1f';
+                }
+            }
+            if (seenMovies.contains(movieKey))
+                return true;
+            seenMovies.insert(movieKey);
+        }
         m.reset();
+        qint64 imdb = 0;
         for (qsizetype c = 0; c < row.size(); ++c) {
             const int field = layout.fields[c];
             if (field < 0) {
+                if (roles[c] == ColumnRole::TitleType)
+                    continue;
+                if (roles[c] == ColumnRole::ImdbId) {
+                    // The movie's id (Const) and its address (URL) name the same title.
+                    const qint64 id = ImdbTitleNumber(QString::fromUtf8(text.field(c)));
+                    if (imdb == 0)
+                        imdb = id;
+                    if (id != 0)
+                        continue;
+                }
                 if (!row.field(c).trimmed().isEmpty())
                     ++data.dropped[layout.header[c]];
                 continue;
@@ -460,13 +603,21 @@ Result<ImportData> readCsv(
             if (field == MovieField::Cast) {
                 if (ownNames[c])
                     m.addStoredCastUtf8(value);
+                else if (layout.kind == CsvKind::Tellico)
+                    addTellicoCast(m, value);
                 else
                     m.addCastListUtf8(value);
+            } else if (layout.kind == CsvKind::Tellico && !ownNames[c] && value.contains("; ")
+                && field != MovieField::PlotOutline) {
+                // Several values of one field, which Tellico joins by "; ".
+                for (const QByteArray &part :
+                    value.toByteArray().replace("; ", "\x1f").split('\x1f'))
+                    m.addUtf8(field, part);
             } else {
                 m.addUtf8(field, value);
             }
         }
-        data.add(m.record(), line);
+        data.add(m.record(), line, imdb);
         return true;
     });
 
@@ -491,7 +642,8 @@ Result<ImportData> readCsv(
         return failure(scanner.line(), scanner.error());
     }
     if (layout.header.isEmpty())
-        return Status::failure(name + QStringLiteral(": the file is empty"));
+        return Status::failure(
+            name + QStringLiteral(" is not a collection this program reads (the file is empty)"));
     return data;
 }
 
@@ -524,6 +676,8 @@ int GuessCsvField(const QString &columnName)
         { "quality", MovieField::Quality },
         { "length", MovieField::Length },
         { "runtime", MovieField::Length },
+        { "runtimemins", MovieField::Length },
+        { "runtimeminutes", MovieField::Length },
         { "runningtime", MovieField::Length },
         { "duration", MovieField::Length },
         { "aspectratio", MovieField::AspectRatio },
@@ -535,13 +689,16 @@ int GuessCsvField(const QString &columnName)
         { "originallanguage", MovieField::OriginalLanguage },
         { "year", MovieField::Year },
         { "releaseyear", MovieField::Year },
+        { "productionyear", MovieField::Year },
         { "rating", MovieField::Rating },
+        { "imdbrating", MovieField::Rating },
         { "cast", MovieField::Cast },
         { "actors", MovieField::Cast },
         { "starring", MovieField::Cast },
         { "tagline", MovieField::Tagline },
         { "plot", MovieField::PlotOutline },
         { "plotoutline", MovieField::PlotOutline },
+        { "plotsummary", MovieField::PlotOutline },
         { "synopsis", MovieField::PlotOutline },
         { "description", MovieField::PlotOutline },
         { "country", MovieField::Country },
@@ -549,6 +706,7 @@ int GuessCsvField(const QString &columnName)
         { "nationality", MovieField::Country },
         { "color", MovieField::Color },
         { "colour", MovieField::Color },
+        { "colormode", MovieField::Color },
         { "sound", MovieField::Sound },
         { "originalsound", MovieField::OriginalSound },
         { "mpaarating", MovieField::MPAARating },
@@ -591,4 +749,78 @@ Result<ImportData> ReadCsvBytes(
 {
     MemorySource source(bytes);
     return readCsv(source, name, options, layout);
+}
+
+QString CsvKindName(CsvKind kind)
+{
+    switch (kind) {
+    case CsvKind::Plain:
+        break;
+    case CsvKind::Imdb:
+        return QStringLiteral("IMDb export");
+    case CsvKind::Letterboxd:
+        return QStringLiteral("Letterboxd export");
+    case CsvKind::Tellico:
+        return QStringLiteral("Tellico CSV export");
+    }
+    return {};
+}
+
+Result<QByteArray> ReadCsvFromZip(const QString &path, QString *entry)
+{
+    int code = 0;
+    zip_t *archive
+        = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return Status::failure(path + QStringLiteral(": not a readable zip: ") + why);
+    }
+    const auto closer = [](zip_t *z) { zip_discard(z); };
+    std::unique_ptr<zip_t, decltype(closer)> guard(archive, closer);
+    zip_int64_t index = -1;
+    const char *chosen = nullptr;
+    for (const char *candidate :
+        { "watched.csv", "ratings.csv", "diary.csv", "watchlist.csv", "reviews.csv" }) {
+        index = zip_name_locate(archive, candidate, ZIP_FL_NOCASE);
+        if (index >= 0) {
+            chosen = candidate;
+            break;
+        }
+    }
+    if (index < 0)
+        return Status::failure(path
+            + QStringLiteral(" is not a collection this program reads (the zip holds no "
+                             "tellico.xml, watched.csv, ratings.csv, diary.csv, watchlist.csv "
+                             "or reviews.csv)"));
+    const QString name = QString::fromLatin1(chosen);
+    if (entry)
+        *entry = name;
+    const auto failure = [&](const QString &why) {
+        return Status::failure(path + QStringLiteral(": ") + name + QStringLiteral(": ") + why);
+    };
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
+        || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return failure(QString::fromUtf8(zip_strerror(archive)));
+    if (st.size > zip_uint64_t(MaxZipEntrySize))
+        return failure(QStringLiteral("larger than 1 GiB once decompressed; not read"));
+    if (st.size > 0 && st.size > st.comp_size * zip_uint64_t(MaxZipRatio))
+        return failure(QStringLiteral("compressed more than 100 times; not read"));
+    zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+    if (!file)
+        return failure(QString::fromUtf8(zip_strerror(archive)));
+    QByteArray bytes(qsizetype(st.size) + 1, Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(file, bytes.data(), zip_uint64_t(bytes.size()));
+    const QString readError = got < 0 ? QString::fromUtf8(zip_file_strerror(file)) : QString();
+    zip_fclose(file);
+    if (got < 0)
+        return failure(readError);
+    if (zip_uint64_t(got) > st.size)
+        return failure(QStringLiteral("holds more than its stated size; not read"));
+    bytes.truncate(qsizetype(got));
+    return bytes;
 }

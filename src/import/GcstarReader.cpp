@@ -69,6 +69,7 @@ Result<ImportData> ReadGcstar(QIODevice &device, const QString &name)
     QString refusal;
     bool sawRoot = false;
     MovieBuilder movie;
+    movie.countUnstoredIn(&data.unstored);
     while (next(xml, refusal)) {
         if (!xml.isStartElement())
             continue;

@@ -24,8 +24,28 @@ ImportFormat DetectImportFormat(const QString &path);
 Result<ImportData> ReadCollection(const QString &path, ImportFormat format,
     const CsvOptions &csv = {}, CsvLayout *layout = nullptr);
 
-// What happens to a movie whose support and title the catalogue already holds.
-enum class DuplicateChoice { Skip, Replace };
+// Reads a collection of any format this program reads: the format's own reader, a CSV file
+// from a zip export, and a refusal ("FILE is not a collection this program reads") for a file
+// that is none of them (empty, binary, an Ant Movie Catalog .amc database).
+Result<ImportData> ReadAnyCollection(const QString &path, ImportFormat format,
+    const CsvOptions &csv = {}, CsvLayout *layout = nullptr);
+
+// What happens to a movie whose support and title the catalogue (or an earlier movie of the
+// file) already holds: skipped, replacing it, or, when their years differ, stored beside it
+// as "Title (Year)" (a remake); one of the same year is skipped.
+enum class DuplicateChoice { Skip, Replace, KeepBoth };
+
+// Gives `support` to every movie that has none (cleaned as a typed value is).
+void GiveSupport(ImportData &data, const QString &support);
+// True when some movie of the file has a support of its own.
+bool AnyMovieHasSupport(const ImportData &data);
+
+class MovieIndex;
+// Completes each movie from the movie index: found by its IMDb id when the file gives one,
+// else by its exact title and year (only when a single title matches). Only empty fields are
+// filled: original title, year, length, genre, director, rating and cast. The counts go into
+// the data's `indexFill`.
+Status FillFromIndex(ImportData &data, MovieIndex &index);
 
 struct ImportSkip
 {
@@ -36,10 +56,18 @@ struct ImportSkip
 
 struct ImportReport
 {
+    qsizetype read = 0; // the movies of the file, those left out as not movies included
     qsizetype imported = 0; // added as new records
     qsizetype replaced = 0; // took the place of a record with the same support and title
     QList<ImportSkip> skipped;
     QMap<QString, qsizetype> dropped; // values without a field, by the file's name for them
+    QMap<QString, qsizetype> unstored; // values read that their field cannot hold, by field
+    QMap<QString, qsizetype> otherTypes; // entries left out as not movies, by their type
+    QList<ImportSkip> keptBoth; // remakes stored as "Title (Year)" (the new title as `title`)
+    IndexFill indexFill;
+
+    // True when the file held movies and none of them was stored.
+    bool storedNone() const { return read > 0 && imported + replaced == 0; }
 };
 
 // Stores the movies in one rewrite of the catalogue through the engine (or, with `dryRun`,
@@ -47,7 +75,8 @@ struct ImportReport
 // one whose support and title an earlier movie of the file has, and, with Skip, one the
 // catalogue holds already. `progress` gets the share done, from 0 to 1. Movies holding
 // characters a Windows-1252 catalogue cannot hold are refused as the engine refuses them (an
-// unstorable status), unless `conversion` asks for the catalogue to become UTF-8.
+// unstorable status), unless `conversion` asks for the catalogue to become UTF-8; a dry run
+// refuses them the same way.
 Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
     const ImportData &data, DuplicateChoice choice, bool dryRun = false,
     const std::function<void(double)> &progress = {},

@@ -136,9 +136,8 @@ bool endsReference(QByteArrayView text, qsizetype at)
 // character and none of the characters cleaning changes: the item it would be made into.
 bool isCleanItem(QByteArrayView item)
 {
-    const auto blankAtAnEnd = [](QByteArrayView text) {
-        return trimmedUtf8(text, false).size() != text.size();
-    };
+    const auto blankAtAnEnd
+        = [](QByteArrayView text) { return trimmedUtf8(text, false).size() != text.size(); };
     if (item.isEmpty() || blankAtAnEnd(item))
         return false;
     const qsizetype open = item.indexOf('[');
@@ -375,6 +374,8 @@ void MovieBuilder::addCastUtf8(QByteArrayView actor, QByteArrayView character)
     AppendCleanField(m_cast, trimmedUtf8(actor, false), readAmp);
     if (m_cast.size() == nameStart) {
         m_cast.truncate(before);
+        if (!IsBlankUtf8(character))
+            countUnstored(MovieField::Cast); // a role without its actor has no item
         return;
     }
     const qsizetype roleOpen = m_cast.size();
@@ -394,10 +395,13 @@ void MovieBuilder::addCastList(QStringView text)
 
 void MovieBuilder::addCastListUtf8(QByteArrayView text)
 {
-    // Split at "\", line breaks, and commas or semicolons outside parentheses and brackets.
+    // Split at "\\", line breaks, and commas or semicolons outside parentheses and brackets;
+    // and after a closed "(Role)" or "[Role]" that more text follows which is not another
+    // parenthesis ("Ann [Role one] Bob [Role two]" is two items).
     qsizetype start = 0;
     int depth = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
+        qsizetype end = i;
         if (i < text.size()) {
             const char c = text[i];
             if (!SplitsOrNestsCast[uchar(c)])
@@ -406,12 +410,22 @@ void MovieBuilder::addCastListUtf8(QByteArrayView text)
                 ++depth;
             else if ((c == ')' || c == ']') && depth > 0)
                 --depth;
-            const bool split = c == '\\' || c == '\n' || c == '\r'
+            bool split = c == '\\' || c == '\n' || c == '\r'
                 || (depth == 0 && (c == ',' || (c == ';' && !endsReference(text, i))));
+            if (!split && depth == 0 && (c == ')' || c == ']')) {
+                qsizetype after = i + 1;
+                while (after < text.size() && text[after] == ' ')
+                    ++after;
+                if (after > i + 1 && after < text.size()
+                    && !SplitsOrNestsCast[uchar(text[after])]) {
+                    split = true;
+                    end = i + 1; // the bracket ends this item
+                }
+            }
             if (!split)
                 continue;
         }
-        const QByteArrayView item = trimmedUtf8(text.sliced(start, i - start), false);
+        const QByteArrayView item = trimmedUtf8(text.sliced(start, end - start), false);
         start = i + 1;
         if (item.isEmpty())
             continue;
@@ -487,12 +501,29 @@ QByteArrayView MovieBuilder::record()
             AppendCleanField(line, supportForMedium(v));
         else if (i == MovieField::Length)
             AppendCleanField(line, runningTimeMinutes(v));
-        else if (i == MovieField::Year)
-            AppendCleanField(line, fourDigitYear(v));
-        else
+        else if (i == MovieField::Year) {
+            const QByteArrayView year = fourDigitYear(v);
+            if (year.isEmpty())
+                countUnstored(MovieField::Year);
+            AppendCleanField(line, year);
+        } else
             AppendCleanField(line, value);
     }
     return line;
+}
+
+void MovieBuilder::countUnstored(int field)
+{
+    if (m_unstored)
+        ++(*m_unstored)[MovieField::names()[size_t(field)]];
+}
+
+qint64 ImdbTitleNumber(QStringView text)
+{
+    // "tt" and seven or more digits, standing alone or after "/title/" of an address.
+    static const QRegularExpression id(QStringLiteral("(?:^|/title/)tt(\\d{1,15})(?:\\D|$)"));
+    const auto m = id.match(text.trimmed());
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
 QByteArrayView MovieBuilder::supportForMedium(QByteArrayView medium)

@@ -37,12 +37,23 @@ private:
 // UTF-8 by the ImportData it belongs to, until the store encodes it for the catalogue.
 struct ImportedMovie
 {
-    QByteArrayView record; // the catalogue line in UTF-8: every value cleaned, the cast items joined
+    QByteArrayView
+        record; // the catalogue line in UTF-8: every value cleaned, the cast items joined
     qsizetype line = 0; // the line of the file where the movie starts, for the report
+    qint64 imdb
+        = 0; // the number of the movie's IMDb id ("tt0000123" is 123) when the file gives it
 
     QString text() const { return QString::fromUtf8(record); }
     // "line 12".
     QString place() const { return QStringLiteral("line ") + QString::number(line); }
+};
+
+// How many movies the movie index completed (`done` when it was asked).
+struct IndexFill
+{
+    bool done = false;
+    qsizetype filled = 0;
+    qsizetype notFound = 0;
 };
 
 // What a reader made of a whole file. Copies share the records' storage.
@@ -51,11 +62,17 @@ struct ImportData
     QList<ImportedMovie> movies;
     // Values of the file that have no field here, counted by the file's name for them.
     QMap<QString, qsizetype> dropped;
+    // Values read for a field that could not be stored in it (a year "95"), by field name.
+    QMap<QString, qsizetype> unstored;
+    // Entries of the file that are not movies (series, episodes, games), left out and counted
+    // by their type as the file names it.
+    QMap<QString, qsizetype> otherTypes;
+    IndexFill indexFill;
 
     // Adds a movie whose record (UTF-8) is copied into the data's own storage.
-    void add(QByteArrayView record, qsizetype line)
+    void add(QByteArrayView record, qsizetype line, qint64 imdb = 0)
     {
-        movies.append(ImportedMovie { m_records->add(record), line });
+        movies.append(ImportedMovie { m_records->add(record), line, imdb });
     }
 
     // Gives movie `index` another record (the old one's bytes stay until the data goes).
@@ -93,6 +110,9 @@ public:
     void addCastListUtf8(QByteArrayView text);
     // Adds the items of a stored cast field (items split at "\", as this program writes them).
     void addStoredCastUtf8(QByteArrayView field);
+    // Where the values that are read and cannot be stored are counted, by field name (a year
+    // that is not four digits, a cast role without an actor); none when null.
+    void countUnstoredIn(QMap<QString, qsizetype> *counts) { m_unstored = counts; }
 
     // The record line in UTF-8 (valid until the next call). Unless kept as written, the support
     // is "DVD", "VHS", "DivX", "VCD", "SVCD" or "LD" for those names in any case (and
@@ -116,7 +136,13 @@ private:
     QByteArray m_text; // a value given as text, in UTF-8
     QByteArray m_otherText;
     QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
+    QMap<QString, qsizetype> *m_unstored = nullptr;
+    void countUnstored(int field);
 };
+
+// The number of an IMDb title id written as "tt0000123" or inside an address
+// ("https://www.imdb.com/title/tt0000123/"); 0 when `text` holds none.
+qint64 ImdbTitleNumber(QStringView text);
 
 // True when UTF-8 `text` is empty or only white space (as QString::trimmed sees it).
 bool IsBlankUtf8(QByteArrayView text);

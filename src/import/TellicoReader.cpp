@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <zip.h>
 
@@ -31,7 +32,53 @@ struct Entry
     bool lent = false;
 };
 
-void readEntry(QXmlStreamReader &xml, MovieBuilder &m, ImportData &data)
+// The fields this program reads, by Tellico's field name, and the movie field each fills.
+struct TellicoField
+{
+    const char16_t *name;
+    int field;
+};
+constexpr TellicoField TellicoFields[] = {
+    { u"title", MovieField::Movie },
+    { u"origtitle", MovieField::OriginalTitle },
+    { u"original-title", MovieField::OriginalTitle },
+    { u"year", MovieField::Year },
+    { u"director", MovieField::Director },
+    { u"genre", MovieField::Genre },
+    { u"nationality", MovieField::Country },
+    { u"language", MovieField::OriginalLanguage },
+    { u"running-time", MovieField::Length },
+    { u"certification", MovieField::MPAARating },
+    { u"plot", MovieField::PlotOutline },
+    { u"medium", MovieField::Support },
+    { u"color", MovieField::Color },
+    { u"aspect-ratio", MovieField::AspectRatio },
+    { u"cast", MovieField::Cast },
+};
+
+int tellicoField(QStringView name)
+{
+    for (const TellicoField &f : TellicoFields) {
+        if (name == f.name)
+            return f.field;
+    }
+    return -1;
+}
+
+// Tellico stores a line break typed in a value as "<br/>" (older files "<br>", any case).
+QString withLineBreaks(const QString &value)
+{
+    if (!value.contains(u'<'))
+        return value;
+    static const QRegularExpression br(
+        QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    return QString(value).replace(br, QStringLiteral("\n"));
+}
+
+// Reads one entry's fields. A field that allows several values is written as a container
+// named with an "s" added ("<years><year>", "<aspect-ratios><aspect-ratio>",
+// "<nationalitys><nationality>"), a single one as the bare element: both are read alike.
+void readEntry(QXmlStreamReader &xml, MovieBuilder &m, ImportData &data, qint64 &imdb)
 {
     QString refusal;
     while (next(xml, refusal)) {
@@ -41,40 +88,18 @@ void readEntry(QXmlStreamReader &xml, MovieBuilder &m, ImportData &data)
             continue;
         const QString name = xml.name().toString();
         const QList<QStringList> rows = readValues(xml);
-        const QStringList values = firstColumn(rows);
-        auto addAll = [&](int field) {
-            for (const QString &v : values)
-                m.add(field, v);
-        };
-        if (name == u"title")
-            addAll(MovieField::Movie);
-        else if (name == u"origtitle" || name == u"original-title")
-            addAll(MovieField::OriginalTitle);
-        else if (name == u"year")
-            addAll(MovieField::Year);
-        else if (name == u"directors" || name == u"director")
-            addAll(MovieField::Director);
-        else if (name == u"genres" || name == u"genre")
-            addAll(MovieField::Genre);
-        else if (name == u"nationalitys" || name == u"nationality")
-            addAll(MovieField::Country);
-        else if (name == u"languages" || name == u"language")
-            addAll(MovieField::OriginalLanguage);
-        else if (name == u"running-time")
-            addAll(MovieField::Length);
-        else if (name == u"certification")
-            addAll(MovieField::MPAARating);
-        else if (name == u"plot")
-            addAll(MovieField::PlotOutline);
-        else if (name == u"medium")
-            addAll(MovieField::Support);
-        else if (name == u"color")
-            addAll(MovieField::Color);
-        else if (name == u"aspect-ratio")
-            addAll(MovieField::AspectRatio);
-        else if (name == u"casts" || name == u"cast") {
+        int field = tellicoField(name);
+        if (field < 0 && name.endsWith(u's'))
+            field = tellicoField(QStringView(name).chopped(1));
+        if (field == MovieField::Cast) {
             for (const QStringList &row : rows)
-                m.addCast(row.value(0), row.value(1));
+                m.addCast(withLineBreaks(row.value(0)), withLineBreaks(row.value(1)));
+        } else if (field >= 0) {
+            for (const QString &v : firstColumn(rows))
+                m.add(field, withLineBreaks(v));
+        } else if (name == u"imdb" && imdb == 0 && !rows.isEmpty()
+            && (imdb = ImdbTitleNumber(rows.first().value(0))) != 0) {
+            // Tellico's IMDb link: used to complete the movie from the movie index.
         } else if (name != u"loaned" && name != u"cdate" && name != u"mdate" && name != u"id") {
             for (const QStringList &row : rows)
                 drop(data, name, row.join(QString()));
@@ -196,6 +221,7 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
     ImportData data;
     QHash<QString, Entry> entries;
     MovieBuilder movie;
+    movie.countUnstoredIn(&data.unstored);
     QString refusal;
     bool inCollection = false;
     bool sawCollection = false;
@@ -228,8 +254,9 @@ Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
             const qsizetype line = xml.lineNumber();
             QString id = xml.attributes().value(QStringLiteral("id")).toString();
             movie.reset();
-            readEntry(xml, movie, data);
-            data.add(movie.record(), line);
+            qint64 imdb = 0;
+            readEntry(xml, movie, data, imdb);
+            data.add(movie.record(), line, imdb);
             entry.movie = data.movies.size() - 1;
             if (id.isEmpty() || entries.contains(id))
                 id = QStringLiteral("#") + QString::number(entry.movie);

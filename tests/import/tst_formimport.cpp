@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -192,6 +193,36 @@ private slots:
         Form_Import *window = p.openWindow(p.dir.path(u"in.csv"_s));
         QVERIFY(window);
         window->grab().save(out + u"/Form_Import.png"_s);
+    }
+
+    // A file without supports: the support box is preset to "DVD", the preview shows the
+    // support the movies will get, and a typed one is stored; keep-both stores a remake.
+    void supportForMoviesWithout()
+    {
+        Program p;
+        p.dir.write(u"Movie_Data.db"_s, "VHS|Solaris||||||||1972||||||||||||||||\r\n");
+        p.dir.write(u"watched.csv"_s,
+            "Date,Name,Year,Letterboxd URI\n2023-05-01,Solaris,2002,https://boxd.it/2b0m\n"
+            "2023-05-02,Stalker,1979,https://boxd.it/2b0n\n");
+        Form_Import *window = p.openWindow(p.dir.path(u"watched.csv"_s));
+        QVERIFY(window);
+        auto *support = window->findChild<QLineEdit *>(u"Text_ImportSupport"_s);
+        QCOMPARE(support->text(), u"DVD"_s);
+        auto *preview = window->findChild<QTableWidget *>(u"Table_Preview"_s);
+        QCOMPARE(column(preview, 0), QStringList({ u"DVD"_s, u"DVD"_s }));
+        support->setText(u"VHS"_s);
+        QCOMPARE(column(preview, 0), QStringList({ u"VHS"_s, u"VHS"_s }));
+        window->findChild<QRadioButton *>(u"Option_KeepBoth"_s)->setChecked(true);
+        window->findChild<QAbstractButton *>(u"Command_Import"_s)->click();
+        QCOMPARE(window->findChild<QLabel *>(u"Import_Status"_s)->text(),
+            u" Imported 2 movies, replaced 0, skipped 0"_s);
+        QVERIFY(window->findChild<QPlainTextEdit *>(u"Text_ImportReport"_s)
+                    ->toPlainText()
+                    .contains(u"as Solaris (2002): another movie of that title is from 1972"_s));
+        QCOMPARE(p.dir.read(u"Movie_Data.db"_s),
+            QByteArray("VHS|Solaris||||||||1972||||||||||||||||\r\n"
+                       "VHS|Solaris (2002)||||||||2002||||||||||||||||\r\n"
+                       "VHS|Stalker||||||||1979||||||||||||||||\r\n"));
     }
 
     // A bad file is reported in the window; nothing can be imported and the catalogue stays.

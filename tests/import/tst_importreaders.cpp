@@ -36,6 +36,23 @@ QString dropped(const ImportData &data)
     return parts.join(u", "_s);
 }
 
+// What a reader counted beside the records: dropped values, values their field cannot hold,
+// entries that are not movies, and the IMDb ids of the movies.
+QString counts(const ImportData &data)
+{
+    const auto join = [](const QMap<QString, qsizetype> &map) {
+        QStringList parts;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            parts.append(it.key() + u' ' + QString::number(it.value()));
+        return parts.join(u", "_s);
+    };
+    QStringList ids;
+    for (const ImportedMovie &m : data.movies)
+        ids.append(QString::number(m.imdb));
+    return u"dropped: "_s + join(data.dropped) + u"; unstored: "_s + join(data.unstored)
+        + u"; other types: "_s + join(data.otherTypes) + u"; ids: "_s + ids.join(u' ');
+}
+
 const QStringList TellicoRecords {
     u"DVD|The Quiet Harbour||Anne Lemaire||104||Drama, Mystery|French|1987||"
     "Paul Verdier [The Keeper]\\Lise Marchal||A keeper waits.<BR>He waits more.|France, Belgium"
@@ -139,7 +156,8 @@ private slots:
             << QByteArray("\xEF\xBB\xBFTitle,Format,Actors,Year,Runtime\n"
                           "\xE3\x80\x80T\xC5\x8Dky\xC5\x8D\xC2\xA0,\xE2\x80\x83\xC5\xBFvcd,"
                           "\"\xC3\x85sa (\xC3\x84rla)\xC2\xA0, \xE6\x9D\xB1 (\xE8\xA5\xBF)\","
-                          "c.\xC2\xA0" "1999,1h 52m\n"
+                          "c.\xC2\xA0"
+                          "1999,1h 52m\n"
                           "Bad\xFF,DVD,,,\n")
             << QString() << QStringList()
             << QStringList { rec({ { 0, u"SVCD"_s }, { 1, u"T\u014dky\u014d"_s }, { 5, u"112"_s },
@@ -148,7 +166,8 @@ private slots:
                    rec({ { 0, u"DVD"_s }, { 1, u"Bad\ufffd"_s } }) }
             << u", UTF-8 1 0 11 9 5"_s;
         QTest::newRow("own cast items with other white space")
-            << QByteArray("support,movie,cast\nDVD,X,\xC2\xA0" "Ann [Bo]\\Cy\xE3\x80\x80\n")
+            << QByteArray("support,movie,cast\nDVD,X,\xC2\xA0"
+                          "Ann [Bo]\\Cy\xE3\x80\x80\n")
             << QString() << QStringList()
             << QStringList { rec({ { 0, u"DVD"_s }, { 1, u"X"_s }, { 11, u"Ann [Bo]\\Cy"_s } }) }
             << u", UTF-8 0 1 11"_s;
@@ -185,6 +204,188 @@ private slots:
         for (int f : used.fields)
             seen += u' ' + QString::number(f);
         QCOMPARE(seen, layout);
+    }
+
+    // Files as the services and programs write them, recognised by their columns or root and
+    // read to exactly these records.
+    void realShapes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("counts");
+        namespace F = MovieField;
+        QTest::newRow("imdb ratings, dataset title types")
+            << u"ratings.csv"_s
+            << QByteArray("Const,Your Rating,Date Rated,Title,Original Title,URL,Title Type,"
+                          "IMDb Rating,Runtime (mins),Year,Genres,Num Votes,Release Date,"
+                          "Directors\r\n"
+                          "tt0069293,9,2024-01-05,Solaris,Solyaris,"
+                          "https://www.imdb.com/title/tt0069293/,movie,8.0,167,1972,"
+                          "\"Drama, Mystery, Sci-Fi\",98231,1972-03-20,Andrei Tarkovsky\r\n"
+                          "tt0903747,10,2024-01-06,Breaking Bad,Breaking Bad,"
+                          "https://www.imdb.com/title/tt0903747/,tvSeries,9.5,45,2008,"
+                          "\"Crime, Drama\",2100000,2008-01-20,\r\n"
+                          "tt0307479,7,2024-02-01,Solaris,Solaris,"
+                          "https://www.imdb.com/title/tt0307479/,movie,6.2,99,2002,"
+                          "\"Drama, Romance\",92000,2002-11-27,Steven Soderbergh\r\n"
+                          "tt1234567,6,2024-02-02,Pilot,Pilot,"
+                          "https://www.imdb.com/title/tt1234567/,tvEpisode,7.0,50,2010,,"
+                          "100,2010-01-01,\r\n")
+            << QStringList { rec({ { F::Movie, u"Solaris"_s }, { F::OriginalTitle, u"Solyaris"_s },
+                                 { F::Director, u"Andrei Tarkovsky"_s }, { F::Length, u"167"_s },
+                                 { F::Genre, u"Drama, Mystery, Sci-Fi"_s }, { F::Year, u"1972"_s },
+                                 { F::Rating, u"8.0"_s } }),
+                   rec({ { F::Movie, u"Solaris"_s }, { F::OriginalTitle, u"Solaris"_s },
+                       { F::Director, u"Steven Soderbergh"_s }, { F::Length, u"99"_s },
+                       { F::Genre, u"Drama, Romance"_s }, { F::Year, u"2002"_s },
+                       { F::Rating, u"6.2"_s } }) }
+            << u"dropped: Date Rated 2, Num Votes 2, Release Date 2, Your Rating 2; unstored: ; "
+               "other types: tvEpisode 1, tvSeries 1; ids: 69293 307479"_s;
+        QTest::newRow("older imdb list, windows-1252, spelled-out types, no original title")
+            << u"list.csv"_s
+            << QByteArray("Position,Const,Created,Modified,Description,Title,URL,Title Type,"
+                          "IMDb Rating,Runtime (mins),Year,Genres,Num Votes,Release Date,"
+                          "Directors\n"
+                          "1,tt0211915,2015-03-01,2015-03-01,Paris!,Am\xE9lie,"
+                          "http://www.imdb.com/title/tt0211915/,Movie,8.3,122,2001,"
+                          "\"Comedy, Romance\",700000,2001-04-25,Jean-Pierre Jeunet\n"
+                          "2,tt0108778,2015-03-01,2015-03-01,,Friends,"
+                          "http://www.imdb.com/title/tt0108778/,TV Series,8.9,22,1994,Comedy,"
+                          "900000,1994-09-22,\n"
+                          "3,tt0120338,2015-03-02,2015-03-02,,TV Special Night,"
+                          "http://www.imdb.com/title/tt0120338/,TV Movie,6.0,90,1998,,10,,\n")
+            << QStringList { rec({ { F::Movie, u"Am\u00e9lie"_s },
+                                 { F::Director, u"Jean-Pierre Jeunet"_s }, { F::Length, u"122"_s },
+                                 { F::Genre, u"Comedy, Romance"_s }, { F::Year, u"2001"_s },
+                                 { F::Rating, u"8.3"_s } }),
+                   rec({ { F::Movie, u"TV Special Night"_s }, { F::Length, u"90"_s },
+                       { F::Year, u"1998"_s }, { F::Rating, u"6.0"_s } }) }
+            << u"dropped: Created 2, Description 1, Modified 2, Num Votes 2, Position 2, "
+               "Release Date 1; unstored: ; other types: TV Series 1; ids: 211915 120338"_s;
+        QTest::newRow("letterboxd diary, a rewatch is one film")
+            << u"diary.csv"_s
+            << QByteArray("Date,Name,Year,Letterboxd URI,Rating,Rewatch,Tags,Watched Date\n"
+                          "2024-01-02,\"Paris, Texas\",1984,https://boxd.it/1a,4.5,,,2024-01-01\n"
+                          "2024-03-02,\"Paris, Texas\",1984,https://boxd.it/1b,5,Yes,"
+                          "\"cinema, 35mm\",2024-03-01\n"
+                          "2024-03-05,Solaris,1972,https://boxd.it/1c,,,,2024-03-04\n")
+            << QStringList { rec({ { F::Movie, u"Paris, Texas"_s }, { F::Year, u"1984"_s } }),
+                   rec({ { F::Movie, u"Solaris"_s }, { F::Year, u"1972"_s } }) }
+            << u"dropped: Date 2, Letterboxd URI 2, Rating 1, Watched Date 2; "
+               "unstored: ; other types: ; ids: 0 0"_s;
+        QTest::newRow("tellico csv export")
+            << u"tellico.csv"_s
+            << QByteArray("Title,Medium,Format,Production Year,Running Time,Plot Summary,"
+                          "Color Mode,Cast,Genre\n"
+                          "The Quiet Harbour,DVD,PAL,1987,104,\"A keeper waits; then more.\","
+                          "Color,\"Paul Verdier::The Keeper; Lise Marchal\",\"Drama; Mystery\"\n"
+                          "Rain,,NTSC,2004,95,,Black & White,Jon Brisk:Pilot|Ann Lee:,\n")
+            << QStringList { rec({ { F::Support, u"DVD"_s }, { F::Movie, u"The Quiet Harbour"_s },
+                                 { F::Year, u"1987"_s }, { F::Length, u"104"_s },
+                                 { F::PlotOutline, u"A keeper waits; then more."_s },
+                                 { F::Color, u"Color"_s }, { F::Genre, u"Drama, Mystery"_s },
+                                 { F::Cast, u"Paul Verdier [The Keeper]\\Lise Marchal"_s } }),
+                   rec({ { F::Movie, u"Rain"_s }, { F::Year, u"2004"_s }, { F::Length, u"95"_s },
+                       { F::Color, u"Black & White"_s },
+                       { F::Cast, u"Jon Brisk [Pilot]\\Ann Lee"_s } }) }
+            << u"dropped: Format 2; unstored: ; other types: ; ids: 0 0"_s;
+        QTest::newRow("plain csv: several items in one cast value, a two-digit year")
+            << u"movies.csv"_s
+            << QByteArray("Title,Media,Year,Actors\n"
+                          "Two Roles,DVD,95,Ann Lee [Role one] Bob Roe [Role two]\n"
+                          "Parens,VHS,1990,Cy Doe (The Cook) Di Fox (The Maid) (voice)\n")
+            << QStringList { rec({ { F::Support, u"DVD"_s }, { F::Movie, u"Two Roles"_s },
+                                 { F::Cast, u"Ann Lee [Role one]\\Bob Roe [Role two]"_s } }),
+                   rec({ { F::Support, u"VHS"_s }, { F::Movie, u"Parens"_s },
+                       { F::Year, u"1990"_s },
+                       { F::Cast, u"Cy Doe [The Cook]\\Di Fox (The Maid) [voice]"_s } }) }
+            << u"dropped: ; unstored: year 1; other types: ; ids: 0 0"_s;
+        QTest::newRow("tellico 3.4 plural containers, line breaks, imdb link")
+            << u"shelf.xml"_s
+            << QByteArray(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<!DOCTYPE tellico PUBLIC \"-//Robby Stephenson/DTD Tellico V11.0//EN\" "
+                   "\"http://periapsis.org/tellico/dtd/v11/tellico.dtd\">\n"
+                   "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+                   " <collection title=\"My Videos\" type=\"3\">\n"
+                   "  <fields><field name=\"_default\"/></fields>\n"
+                   "  <entry id=\"7\">\n"
+                   "   <title>Solaris</title>\n"
+                   "   <medium>DVD</medium>\n"
+                   "   <years><year>1972</year></years>\n"
+                   "   <aspect-ratios><aspect-ratio>2.35:1</aspect-ratio></aspect-ratios>\n"
+                   "   <plot>Kelvin arrives.&lt;br/&gt;The ocean waits.&lt;BR&gt;End.</plot>\n"
+                   "   <imdb>https://www.imdb.com/title/tt0069293/</imdb>\n"
+                   "   <shelfs><shelf>A1</shelf><shelf>B2</shelf></shelfs>\n"
+                   "   <format>PAL</format>\n"
+                   "  </entry>\n"
+                   "  <entry id=\"8\">\n"
+                   "   <title>Stalker</title>\n"
+                   "   <year>79</year>\n"
+                   "   <aspect-ratio>1.37:1</aspect-ratio>\n"
+                   "  </entry>\n"
+                   " </collection>\n"
+                   "</tellico>\n")
+            << QStringList { rec({ { F::Support, u"DVD"_s }, { F::Movie, u"Solaris"_s },
+                                 { F::Year, u"1972"_s }, { F::AspectRatio, u"2.35:1"_s },
+                                 { F::PlotOutline,
+                                     u"Kelvin arrives.<BR>The ocean waits.<BR>End."_s } }),
+                   rec({ { F::Movie, u"Stalker"_s }, { F::AspectRatio, u"1.37:1"_s } }) }
+            << u"dropped: format 1, shelfs 2; unstored: year 1; other types: ; ids: 69293 0"_s;
+        QTest::newRow("ant movie catalog as its writer produces it")
+            << u"catalog.xml"_s
+            << QByteArray(
+                   "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+                   "<AntMovieCatalog Format=\"43\" Version=\"4.2.2.0\" Date=\"05/01/2024\">\n"
+                   "  <Catalog>\n"
+                   "    <Properties Owner=\"\" Mail=\"\" Site=\"\" Description=\"\"/>\n"
+                   "    <CustomFieldsProperties>\n"
+                   "      <CustomFieldProperties Tag=\"Seen\" Type=\"Boolean\"/>\n"
+                   "    </CustomFieldsProperties>\n"
+                   "    <Contents>\n"
+                   "      <Movie Number=\"1\" Checked=\"True\" ColorTag=\"0\" Added=\"\" "
+                   "MediaLabel=\"\" MediaType=\"DVD\" Rating=\"8.5\" "
+                   "OriginalTitle=\"Solyaris\" TranslatedTitle=\"Solaris\" "
+                   "Director=\"Andrei Tarkovsky\" Country=\"USSR\" Year=\"1972\" "
+                   "Length=\"167\" Actors=\"Natalya Bondarchuk ... Hari|Donatas Banionis "
+                   "(Kelvin)|Yuri Jarvet\" URL=\"http://www.imdb.com/title/tt0069293/\" "
+                   "Description=\"Kelvin arrives.|The ocean waits.\" Comments=\"Box set\" "
+                   "Certification=\"PG\" FilePath=\"D:\\Films\\solaris.mkv\">\n"
+                   "        <CustomFields Seen=\"True\" Shelf=\"\"/>\n"
+                   "        <Extras/>\n"
+                   "      </Movie>\n"
+                   "      <Movie Number=\"2\" OriginalTitle=\"Stalker\" Year=\"1979\"/>\n"
+                   "    </Contents>\n"
+                   "  </Catalog>\n"
+                   "</AntMovieCatalog>\n")
+            << QStringList { rec({ { F::Support, u"DVD"_s }, { F::Movie, u"Solaris"_s },
+                                 { F::OriginalTitle, u"Solyaris"_s },
+                                 { F::Director, u"Andrei Tarkovsky"_s }, { F::Length, u"167"_s },
+                                 { F::Year, u"1972"_s }, { F::Rating, u"8.5"_s },
+                                 { F::Cast,
+                                     u"Natalya Bondarchuk [Hari]\\Donatas Banionis [Kelvin]\\"
+                                     "Yuri Jarvet"_s },
+                                 { F::PlotOutline, u"Kelvin arrives.<BR>The ocean waits."_s },
+                                 { F::Country, u"USSR"_s }, { F::MPAARating, u"PG"_s },
+                                 { F::FileName, u"D:/Films/solaris.mkv"_s } }),
+                   rec({ { F::Movie, u"Stalker"_s }, { F::OriginalTitle, u"Stalker"_s },
+                       { F::Year, u"1979"_s } }) }
+            << u"dropped: Comments 1, Seen 1; unstored: ; other types: ; ids: 69293 0"_s;
+    }
+    void realShapes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, counts);
+        TempProgram dir;
+        const QString path = dir.path(name);
+        writeFile(path, bytes);
+        const auto data = ReadAnyCollection(path, DetectImportFormat(path));
+        QVERIFY2(data.ok(), qPrintable(data.error()));
+        QCOMPARE(records(data.value()), expected);
+        QCOMPARE(::counts(data.value()), counts);
     }
 
     // Bad files are refused with a message that names the file and the place.
@@ -267,7 +468,8 @@ private slots:
             << u"a.csv"_s << QByteArray("Title\n\"A\"B\n") << u"csv"_s
             << u": line 2: text after the closing quote of a field"_s;
         QTest::newRow("empty csv")
-            << u"z.csv"_s << QByteArray("\n\n") << u"csv"_s << u": the file is empty"_s;
+            << u"z.csv"_s << QByteArray("\n\n") << u"csv"_s
+            << u" is not a collection this program reads (the file is empty)"_s;
     }
     void badInput()
     {

@@ -84,8 +84,8 @@ private slots:
         // Keys and records with accents are compared and written in the catalogue's code page.
         QTest::newRow("accents in a Windows-1252 catalogue")
             << QStringList { rec(u"DVD"_s, u"Été"_s, u"old"_s), rec(u"DVD"_s, u"Z"_s) }
-            << QStringList { rec(u"DVD"_s, u"Été"_s, u"new"_s),
-                   rec(u"VHS"_s, u"Ça"_s), rec(u"VHS"_s, u"Ça"_s, u"again"_s) }
+            << QStringList { rec(u"DVD"_s, u"Été"_s, u"new"_s), rec(u"VHS"_s, u"Ça"_s),
+                   rec(u"VHS"_s, u"Ça"_s, u"again"_s) }
             << true
             << QStringList { rec(u"DVD"_s, u"Été"_s, u"new"_s), rec(u"DVD"_s, u"Z"_s),
                    rec(u"VHS"_s, u"Ça"_s) }

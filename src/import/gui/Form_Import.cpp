@@ -3,10 +3,12 @@
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
 #include "engine/RecordRules.h"
+#include "moviedata/MovieIndex.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -157,10 +159,41 @@ void Form_Import::buildControls()
     m_skip->setChecked(true);
     m_replace = new QRadioButton(QStringLiteral("Replace them"), duplicates);
     m_replace->setObjectName(QStringLiteral("Option_Replace"));
+    m_keepBoth = new QRadioButton(QStringLiteral("Keep both when the years differ"), duplicates);
+    m_keepBoth->setObjectName(QStringLiteral("Option_KeepBoth"));
+    m_keepBoth->setToolTip(
+        QStringLiteral("A remake is stored with its year after the title: \"Solaris (2002)\""));
     dupRow->addWidget(m_skip);
     dupRow->addWidget(m_replace);
+    dupRow->addWidget(m_keepBoth);
     dupRow->addStretch(1);
     root->addWidget(duplicates);
+
+    // What the file does not give: a support for the movies without one, and the fields the
+    // local movie index knows.
+    auto *complete = new QHBoxLayout;
+    complete->setSpacing(6);
+    auto *supportLabel = new QLabel(QStringLiteral("Support for movies without one:"), this);
+    m_support = new QLineEdit(this);
+    m_support->setObjectName(QStringLiteral("Text_ImportSupport"));
+    m_support->setMaximumWidth(140);
+    m_support->setToolTip(QStringLiteral("Given to every movie the file names no support for"));
+    supportLabel->setBuddy(m_support);
+    connect(m_support, &QLineEdit::textChanged, this, [this] {
+        if (!m_filling)
+            showPreview();
+    });
+    m_fill = new QCheckBox(QStringLiteral("Complete from the movie index"), this);
+    m_fill->setObjectName(QStringLiteral("Check_FillFromIndex"));
+    m_fill->setToolTip(QStringLiteral(
+        "Fills the empty fields of each movie found in the local movie index by its IMDb id, "
+        "or by its exact title and year"));
+    complete->addWidget(supportLabel);
+    complete->addWidget(m_support);
+    complete->addSpacing(18);
+    complete->addWidget(m_fill);
+    complete->addStretch(1);
+    root->addLayout(complete);
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("ImportBar"));
@@ -201,7 +234,10 @@ void Form_Import::buildControls()
     setTabOrder(m_mapping, m_preview);
     setTabOrder(m_preview, m_skip);
     setTabOrder(m_skip, m_replace);
-    setTabOrder(m_replace, m_report);
+    setTabOrder(m_replace, m_keepBoth);
+    setTabOrder(m_keepBoth, m_support);
+    setTabOrder(m_support, m_fill);
+    setTabOrder(m_fill, m_report);
     setTabOrder(m_report, m_import);
     setTabOrder(m_import, m_close);
     showPreview();
@@ -216,9 +252,9 @@ void Form_Import::chooseFile()
 {
     if (!m_services.fileDialogs || m_importing)
         return;
-    const QString chosen
-        = m_services.fileDialogs->openFile(QStringLiteral("Select the file to import"), m_path,
-            QStringLiteral("Collections (*.tc *.xml *.gcs *.csv *.tsv *.txt);;All files (*)"));
+    const QString chosen = m_services.fileDialogs->openFile(
+        QStringLiteral("Select the file to import"), m_path,
+        QStringLiteral("Collections (*.tc *.xml *.gcs *.csv *.tsv *.txt *.zip);;All files (*)"));
     if (!chosen.isEmpty())
         loadFile(chosen);
 }
@@ -261,7 +297,7 @@ void Form_Import::reread()
     }
     setCursor(Qt::WaitCursor);
     CsvLayout layout;
-    auto read = ReadCollection(m_path, format, options, &layout);
+    auto read = ReadAnyCollection(m_path, format, options, &layout);
     unsetCursor();
     if (format == ImportFormat::Csv) {
         m_layout = layout;
@@ -276,8 +312,21 @@ void Form_Import::reread()
         return;
     }
     m_data = std::move(read).value();
+    // A file without any support (an IMDb or Letterboxd export) gets "DVD" unless the user
+    // typed another.
+    const bool noSupportColumn = format == ImportFormat::Csv
+        ? !m_layout.fields.contains(MovieField::Support)
+        : !AnyMovieHasSupport(*m_data);
+    if (noSupportColumn && m_support->text().trimmed().isEmpty()) {
+        m_filling = true;
+        m_support->setText(QStringLiteral("DVD"));
+        m_filling = false;
+    }
     setStatus(QString());
     m_report->clear();
+    if (const QString kind = CsvKindName(m_layout.kind);
+        format == ImportFormat::Csv && !kind.isEmpty())
+        setStatus(u' ' + kind);
     showPreview();
 }
 
@@ -336,8 +385,11 @@ void Form_Import::showPreview()
                                : QStringLiteral(", as they will be stored:")));
     const int rows = int(std::min<qsizetype>(count, PreviewRows));
     m_preview->setRowCount(rows);
+    const QString support = CleanField(m_support->text().trimmed());
     for (int r = 0; r < rows; ++r) {
-        const QStringList fields = m_data->movies[r].text().split(FieldSeparator);
+        QStringList fields = m_data->movies[r].text().split(FieldSeparator);
+        if (fieldAt(fields, MovieField::Support).isEmpty() && fields.size() > MovieField::Support)
+            fields[MovieField::Support] = support;
         for (int c = 0; c < int(std::size(PreviewFields)); ++c) {
             QString text = fieldAt(fields, PreviewFields[c]);
             if (PreviewFields[c] == MovieField::Cast)
@@ -347,6 +399,13 @@ void Form_Import::showPreview()
     }
     m_preview->resizeColumnsToContents();
     m_import->setEnabled(count > 0 && !m_importing);
+}
+
+ImportData Form_Import::prepared() const
+{
+    ImportData movies = *m_data;
+    GiveSupport(movies, m_support->text());
+    return movies;
 }
 
 void Form_Import::importMovies()
@@ -359,10 +418,28 @@ void Form_Import::importMovies()
     setCursor(Qt::WaitCursor);
     setStatus(QStringLiteral(" Importing..."));
     QPointer<Form_Import> alive(this);
+    ImportData movies = prepared();
+    if (m_fill->isChecked()) {
+        MovieIndex index;
+        Status filled = index.open(m_state.MovieIndexPath);
+        if (filled)
+            filled = FillFromIndex(movies, index);
+        if (!filled) {
+            m_importing = false;
+            m_chooseFile->setEnabled(true);
+            m_import->setEnabled(true);
+            unsetCursor();
+            setStatus(QStringLiteral(" Not imported: the movie index cannot be read"));
+            m_report->setPlainText(filled.error());
+            return;
+        }
+    }
+    const DuplicateChoice choice = m_replace->isChecked() ? DuplicateChoice::Replace
+        : m_keepBoth->isChecked()                         ? DuplicateChoice::KeepBoth
+                                                          : DuplicateChoice::Skip;
     auto store = [&](Class_myDB::Conversion conversion) {
         return StoreImport(
-            m_db, m_state.MovieCataloguePath, *m_data,
-            m_replace->isChecked() ? DuplicateChoice::Replace : DuplicateChoice::Skip, false,
+            m_db, m_state.MovieCataloguePath, movies, choice, false,
             [this](double share) {
                 m_bar->setValue(int(std::lround(share * 100)));
                 QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 
 struct AppState;
 class Class_myDB;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,8 @@ private:
     void showPreview();
     void fillMapping();
     void setStatus(const QString &text);
+    // The movies read as they will be stored: the support box given to those without one.
+    ImportData prepared() const;
 
     AppState &m_state;
     Class_myDB &m_db;
@@ -75,6 +78,9 @@ private:
     QLabel *m_count = nullptr;
     QRadioButton *m_skip = nullptr;
     QRadioButton *m_replace = nullptr;
+    QRadioButton *m_keepBoth = nullptr;
+    QLineEdit *m_support = nullptr;
+    QCheckBox *m_fill = nullptr;
     QPushButton *m_import = nullptr;
     QPushButton *m_close = nullptr;
     QProgressBar *m_bar = nullptr;
