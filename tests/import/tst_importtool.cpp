@@ -401,10 +401,11 @@ private slots:
         const QList<QByteArray> lines = dir.read(u"Movie_Data.db"_s).split('\n');
         // Two records and the end: the third movie, not found, is the first one's repeat.
         QCOMPARE(lines.size(), 3);
-        // By its id: every empty field filled, the cast as the index gives it.
-        QVERIFY2(lines[0].startsWith(
-                     "DVD|Night Train|Night Train|Jane Doe, Jos\xC3\xA9 Ram\xC3\xADrez||117||"
-                     "Drama, War||1961|7.4|John Example [Deckard]\\"),
+        // By its id: every empty field filled, the cast as the index gives it (the new
+        // catalogue is Windows-1252).
+        QVERIFY2(
+            lines[0].startsWith("DVD|Night Train|Night Train|Jane Doe, Jos\xE9 Ram\xEDrez||117||"
+                                "Drama, War||1961|7.4|John Example [Deckard]\\"),
             lines[0].constData());
         // An id the index lacks: the one title of that name and year; a value of the file stays.
         QVERIFY2(lines[1].startsWith("DVD|Night Train (1999)|Night Train|Own Director||101||"
