@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
           fonts-dejavu-core clang libclang-rt-dev xvfb xauth python3 ccache libzip-dev
-          desktop-file-utils appstream x11-utils dpkg-dev file
+          desktop-file-utils appstream x11-utils dpkg-dev file lintian
           libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libexpat1-dev)
 
 missing=()

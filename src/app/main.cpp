@@ -9,20 +9,14 @@
 #include "web/gui/NetworkWebClient.h"
 
 #include <QApplication>
+#include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QFileInfo>
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Reeldex"));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2 (build %3)")
-                                            .arg(Version::Major)
-                                            .arg(Version::Minor)
-                                            .arg(Version::Revision));
-    QApplication::setDesktopFileName(QStringLiteral(REELDEX_APP_ID));
+namespace {
 
-    QCommandLineParser parser;
+void describeArguments(QCommandLineParser &parser)
+{
     parser.setApplicationDescription(
         QStringLiteral("Reeldex: the catalogue of a private movie collection."));
     parser.addHelpOption();
@@ -30,7 +24,45 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("catalogue"),
         QStringLiteral("A movie catalogue (.db) to open instead of the last one used."),
         QStringLiteral("[CATALOGUE.db]"));
-    parser.process(app); // --help and --version print and end the program here
+}
+
+// Whether the command line asks only for the help or the version text.
+bool asksForText(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        if (argument == "--help" || argument == "-h" || argument == "--help-all"
+            || argument == "--version" || argument == "-v")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Reeldex"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2 (build %3)")
+                                                .arg(Version::Major)
+                                                .arg(Version::Minor)
+                                                .arg(Version::Revision));
+    // The help and the version are printed without a window system, so they work on a
+    // console, over ssh or in a build script; process() prints and ends the program.
+    if (asksForText(argc, argv)) {
+        QCoreApplication console(argc, argv);
+        QCommandLineParser parser;
+        describeArguments(parser);
+        parser.process(console);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setDesktopFileName(QStringLiteral(REELDEX_APP_ID));
+
+    QCommandLineParser parser;
+    describeArguments(parser);
+    parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() > 1)
         parser.showHelp(2);

@@ -55,13 +55,12 @@ CatalogueBackup::Part CatalogueBackup::prepare(const QString &path, const Backup
     part.source = std::make_unique<FileIO::SourceFile>(path);
     if (!part.source->error().isEmpty())
         return part; // run() reports it and leaves the backup alone
-    // Counting records costs a read of both files: it is done only when the catalogue is
-    // less than half the size of its backup.
-    const qint64 backupSize = QFileInfo(part.backup).size();
-    if (part.source->size() * 2 >= backupSize || !QFileInfo(part.backup).isFile())
+    const QFileInfo backup(part.backup);
+    if (!backup.isFile() || backup.size() == 0)
         return part;
     // An emptied catalogue must not wipe out the copy of what it held before; one that lost
-    // most of its records replaces it only when the user says so.
+    // most of its records replaces it only when the user says so. Records are counted, not
+    // bytes: fewer but longer records may fill as many bytes.
     if (part.source->size() == 0) {
         part.source.reset();
         return part;

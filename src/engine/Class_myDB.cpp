@@ -5,6 +5,7 @@
 #include "engine/KeyMatcher.h"
 #include "engine/Paths.h"
 #include "engine/RecordRules.h"
+#include "engine/SearchFold.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -248,9 +249,8 @@ Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpe
     }
     const bool filtered = !spec.filter.isEmpty();
     const bool anyValue = spec.filter == u'*';
-    QString wanted;
-    for (const QChar c : spec.filter)
-        wanted += c.toUpper();
+    // Any case, accents ignored, in every script.
+    const QString wanted = FoldForFilter(spec.filter);
     int maxField = filtered ? spec.filterField : 0;
     for (int k : indexes)
         maxField = std::max(maxField, k);
@@ -266,7 +266,6 @@ Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpe
     entries.reserveFor(std::min<qint64>(QFileInfo(dataDBFile).size(), 256 << 20));
 
     std::vector<qsizetype> starts(size_t(maxField) + 1), ends(size_t(maxField) + 1);
-    QString upper;
     QByteArrayView line;
     while (reader.next(line)) {
         if (line.isEmpty() || !fieldBounds(line, maxField, starts.data(), ends.data()))
@@ -280,10 +279,7 @@ Result<ListEntries> Class_myDB::Refresh(const QString &dataDBFile, const ListSpe
                 if (value.isEmpty())
                     continue;
             } else {
-                upper = TextEncoding::decode(value, encoding);
-                for (QChar &c : upper)
-                    c = c.toUpper();
-                if (!upper.contains(wanted))
+                if (!FoldForFilter(TextEncoding::decode(value, encoding)).contains(wanted))
                     continue;
             }
         }

@@ -18,7 +18,10 @@ QString join(const QString &folder, const QString &name)
 
 QString withTrailingSeparator(const QString &folder)
 {
-    return folder.endsWith(Separator) ? folder : folder + Separator;
+    // An empty folder is one that is not set, never the root folder.
+    if (folder.isEmpty() || folder.endsWith(Separator))
+        return folder;
+    return folder + Separator;
 }
 
 QString fileName(const QString &path)

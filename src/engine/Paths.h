@@ -11,7 +11,8 @@ inline constexpr QChar Separator = u'/';
 // folder + name with exactly one separator between them.
 QString join(const QString &folder, const QString &name);
 
-// The text with the separator appended unless it already ends in one ("" gives "/").
+// The text with the separator appended unless it already ends in one; "" (a folder that is not
+// set) stays "".
 QString withTrailingSeparator(const QString &folder);
 
 // The part after the last separator.

@@ -90,19 +90,28 @@ template <char First, char... Rest> __m128i equalToAny(__m128i bytes)
 }
 #endif
 
+// The bytes below 0x20: the control characters (tab and the line ends among them).
+constexpr bool isControl(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xe0) == 0;
+}
+
 // The first byte from `p` on, before `end`, that is one of `Stops` (or, with `StopAtC1`, from
-// 0x80 to 0x9F); `end` when there is none. The writers look at every byte of every value, so
-// this looks at sixteen at a time where the processor can (never reading at or past `end`).
-template <bool StopAtC1, char... Stops> const char *findStop(const char *p, const char *end)
+// 0x80 to 0x9F; with `StopAtControls`, below 0x20); `end` when there is none. The writers look
+// at every byte of every value, so this looks at sixteen at a time where the processor can
+// (never reading at or past `end`).
+template <bool StopAtC1, bool StopAtControls, char... Stops>
+const char *findStopOf(const char *p, const char *end)
 {
 #if defined(__SSE2__)
     while (end - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         __m128i hit = equalToAny<Stops...>(bytes);
-        if constexpr (StopAtC1) {
-            const __m128i high = _mm_and_si128(bytes, _mm_set1_epi8(char(0xe0)));
+        const __m128i high = _mm_and_si128(bytes, _mm_set1_epi8(char(0xe0)));
+        if constexpr (StopAtC1)
             hit = _mm_or_si128(hit, _mm_cmpeq_epi8(high, _mm_set1_epi8(char(0x80))));
-        }
+        if constexpr (StopAtControls)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(high, _mm_setzero_si128()));
         if (const int mask = _mm_movemask_epi8(hit))
             return p + std::countr_zero(unsigned(mask));
         p += 16;
@@ -110,10 +119,15 @@ template <bool StopAtC1, char... Stops> const char *findStop(const char *p, cons
 #endif
     for (; p < end; ++p) {
         const char c = *p;
-        if (((c == Stops) || ...) || (StopAtC1 && isC1(c)))
+        if (((c == Stops) || ...) || (StopAtC1 && isC1(c)) || (StopAtControls && isControl(c)))
             return p;
     }
     return end;
+}
+
+template <bool StopAtC1, char... Stops> const char *findStop(const char *p, const char *end)
+{
+    return findStopOf<StopAtC1, false, Stops...>(p, end);
 }
 
 // The XML file declares ISO-8859-1, which lacks the characters Windows-1252 keeps at 0x80 to
@@ -207,20 +221,26 @@ public:
 
     // The text escaped: "&", "<", ">" and the double quote as entities, and with
     // MarkupAndReferences every character ISO-8859-1 lacks as a character reference (at most
-    // MaxEscapedBytes for each byte). With `Breaks` every "<BR>" becomes one space first.
-    template <Escape How, bool Breaks> RecordOutput &escape(QByteArrayView text)
+    // MaxEscapedBytes for each byte). With `Breaks` every "<BR>" becomes one space first. With
+    // `XmlChars` the control characters XML does not allow (all below 0x20 but tab, LF and CR)
+    // are left out: not even a character reference may stand for them.
+    template <Escape How, bool Breaks, bool XmlChars = false>
+    RecordOutput &escape(QByteArrayView text)
     {
         constexpr bool References = How == Escape::MarkupAndReferences;
         const char *p = text.data();
         const char *const end = p + text.size();
         while (p != end) {
-            const char *stop = findStop<References, '&', '<', '>', '"'>(p, end);
+            const char *stop = findStopOf<References, XmlChars, '&', '<', '>', '"'>(p, end);
             put(p, stop);
             if (stop == end)
                 break;
             p = stop + 1;
             const char c = *stop;
-            if (Breaks && c == '<' && end - p >= 3 && memcmp(p, "BR>", 3) == 0) {
+            if (XmlChars && isControl(c)) {
+                if (c == '\t' || c == '\n' || c == '\r')
+                    put(c);
+            } else if (Breaks && c == '<' && end - p >= 3 && memcmp(p, "BR>", 3) == 0) {
                 put(' ');
                 p += 3;
             } else if (References && isC1(c)) {
@@ -249,11 +269,12 @@ public:
             return put("&quot;");
         }
     }
-    // "<name>" + the value escaped + "</name>".
+    // "<name>" + the value escaped + "</name>": an XML element, so without the control
+    // characters XML forbids.
     template <Escape How, bool Breaks = false>
     RecordOutput &element(const ElementTags &tags, QByteArrayView value)
     {
-        return put(tags.open).escape<How, Breaks>(value).put(tags.close);
+        return put(tags.open).escape<How, Breaks, true>(value).put(tags.close);
     }
 
 private:

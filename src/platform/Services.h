@@ -16,6 +16,17 @@ class MessageService
 public:
     virtual ~MessageService() = default;
     virtual bool ShowMessage(const QString &text, QChar kind) = 0;
+
+    // The answers to a question whether to save unsaved work before an action that would
+    // drop it: save it, drop it, or neither (the action stops).
+    enum class SaveAnswer { Save, Discard, Cancel };
+    // Asks such a question with Yes and No; Escape or the window's close box cancel the action
+    // that asked rather than count as No. A service that cannot tell them apart answers as
+    // ShowMessage does.
+    virtual SaveAnswer AskToSave(const QString &text)
+    {
+        return ShowMessage(text, u'Q') ? SaveAnswer::Save : SaveAnswer::Discard;
+    }
 };
 
 // Common open and save dialogs; an empty result means the user cancelled.

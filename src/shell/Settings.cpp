@@ -73,8 +73,7 @@ void applySettingsLines(AppState &state, const QStringList &lines)
             const QString value = line.mid(key.name.size());
             switch (key.kind) {
             case Kind::Folder:
-                state.*key.text
-                    = value.endsWith(Paths::Separator) ? value : value + Paths::Separator;
+                state.*key.text = Paths::withTrailingSeparator(value);
                 break;
             case Kind::OptionalFolder:
                 state.*key.text = value.isEmpty() || value.endsWith(Paths::Separator)
@@ -119,10 +118,13 @@ Status LoadSettings(AppState &state)
         status = Status::failure(lines.error());
     if (state.WebTimeout <= 0)
         state.WebTimeout = 60;
-    if (state.MovieCataloguePath.isEmpty() || !FileIO::exists(state.MovieCataloguePath))
+    state.CastCataloguePath = Paths::join(state.programFolder, QString::fromLatin1(CastCatalogue));
+    // A last catalogue that is the people catalogue (remembered by an older version, or
+    // edited in) is not a movie catalogue: the default one is used.
+    if (state.MovieCataloguePath.isEmpty() || !FileIO::exists(state.MovieCataloguePath)
+        || FileIO::sameFile(state.MovieCataloguePath, state.CastCataloguePath))
         state.MovieCataloguePath
             = Paths::join(state.programFolder, QString::fromLatin1(DefaultMovieCatalogue));
-    state.CastCataloguePath = Paths::join(state.programFolder, QString::fromLatin1(CastCatalogue));
     if (state.MovieSite.isEmpty())
         state.MovieSite = QStringLiteral(REELDEX_IMDB_BASE);
     return status;

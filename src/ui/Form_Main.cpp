@@ -16,8 +16,10 @@
 #include "ui/Artwork.h"
 #include "ui/CommandControls.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QShortcut>
@@ -149,7 +151,8 @@ QWidget *Form_Main::buildTreeColumn(QWidget *parent)
     layout->addWidget(m_tree, 1);
 
     m_catalogueCommands = new CatalogueCommands(
-        m_state, m_services, [this] { RefreshMovieTree(); }, this);
+        m_state, m_services, [this] { RefreshMovieTree(); },
+        [this] { return m_editor->clearCancel(); }, this);
     auto *commands = new QHBoxLayout;
     commands->setSpacing(2);
     connectCommand(
@@ -213,6 +216,42 @@ QWidget *Form_Main::buildCommandBar(QWidget *parent)
     return bar;
 }
 
+namespace {
+
+// Lets the window's command keys reach their shortcuts from any control of the window: the
+// override a control asks for them is refused.
+class CommandKeysFirst final : public QObject
+{
+public:
+    CommandKeysFirst(QWidget *window, QList<QKeySequence> keys)
+        : QObject(window)
+        , m_window(window)
+        , m_keys(std::move(keys))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        if (static_cast<QWidget *>(watched)->window() != m_window)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!m_keys.contains(QKeySequence(key->keyCombination())))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    QList<QKeySequence> m_keys;
+};
+
+} // namespace
+
 void Form_Main::addShortcuts()
 {
     const struct
@@ -233,14 +272,20 @@ void Form_Main::addShortcuts()
             { QStringLiteral("Command_QueryIMDb"), QStringLiteral("Label_QueryIMDb"),
                 QStringLiteral("Command_QueryIMDb_MinIco") } },
     };
+    QList<QKeySequence> keys;
     for (const auto &s : shortcuts) {
         auto *shortcut = new QShortcut(s.key, this);
         connect(shortcut, &QShortcut::activated, this, s.run);
+        keys.append(s.key);
         for (const QString &name : s.shownOn) {
             if (auto *control = findChild<QWidget *>(name))
                 showShortcutInToolTip(control, s.key);
         }
     }
+    // A text box claims some of these keys for its own editing (Ctrl+E moves to the end of the
+    // line in the Emacs-like bindings of many desktops), which would stop the command while
+    // the cursor is in one. The window's commands win in every box of this window.
+    new CommandKeysFirst(this, std::move(keys));
     // Delete in the movie tree deletes the movie chosen there, after the usual question.
     auto *remove = new QShortcut(
         QKeySequence::Delete, m_tree->view(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -274,7 +319,12 @@ void Form_Main::start(const QString &catalogue)
         inform(settings.error());
     const bool catalogueNamed = !catalogue.isEmpty();
     const bool catalogueFound = catalogueNamed && FileIO::exists(catalogue);
-    if (catalogueFound)
+    // The people catalogue, the settings file or a backup named on the command line is
+    // refused as Open DB refuses it; the last catalogue is opened instead.
+    const QString refusal
+        = catalogueFound ? CatalogueCommands::ownFileRefusal(m_state, catalogue) : QString();
+    const bool catalogueTaken = catalogueFound && refusal.isEmpty();
+    if (catalogueTaken)
         m_state.MovieCataloguePath = catalogue;
     // The catalogues are opened for their backups now, so the backups hold what they hold at
     // start-up; the copying, tens of megabytes for a large collection, goes on while the
@@ -294,10 +344,12 @@ void Form_Main::start(const QString &catalogue)
     if (m_services.random)
         m_services.random->seed(quint32(QTime::currentTime().msecsSinceStartOfDay()));
     show();
-    if (catalogueFound) {
+    if (catalogueTaken) {
         const Status saved = SaveSettings(m_state);
         if (!saved.ok())
             inform(saved.error());
+    } else if (!refusal.isEmpty()) {
+        inform(refusal);
     } else if (catalogueNamed) {
         inform(QStringLiteral("DB not found!"));
     }
@@ -316,12 +368,14 @@ void Form_Main::waitForBackup()
 
 void Form_Main::closeEvent(QCloseEvent *event)
 {
-    if (m_state.MovieModified
-        && m_services.messages->ShowMessage(
-            QStringLiteral("Some data has been modified, do you want to save them?"), u'Q')) {
+    if (m_state.MovieModified) {
+        const MessageService::SaveAnswer answer = m_services.messages->AskToSave(
+            QStringLiteral("Some data has been modified, do you want to save them?"));
         // A save the user asked for that is refused or cannot be written keeps the program
-        // open, so the movie is not lost.
-        if (addModify() != SaveResult::Stored) {
+        // open, so the movie is not lost; so does a question dismissed with Escape or its
+        // close box.
+        if (answer == MessageService::SaveAnswer::Cancel
+            || (answer == MessageService::SaveAnswer::Save && addModify() != SaveResult::Stored)) {
             event->ignore();
             return;
         }

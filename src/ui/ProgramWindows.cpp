@@ -39,7 +39,8 @@ ProgramWindows::ProgramWindows(
             QObject::connect(
                 window, &Form_Filmography::getDataRequested, window, [this, window, services] {
                     const auto *name = window->findChild<QLineEdit *>(QStringLiteral("Text_Name"));
-                    NameGetData(name ? name->text() : QString(), *services.messages, *m_internet);
+                    NameGetData(
+                        name ? name->text() : QString(), *services.messages, *m_internet, window);
                 });
         });
     // A confirmed name page fills the filmography window that asked for it.

@@ -16,6 +16,29 @@ QString valueAfterLink(PageText &page, QStringView marker)
     return page.valueBefore(u"<");
 }
 
+// The rest of the page through the "<" of its first line break tag, written "<BR>", "<BR/>",
+// "<BR />" or with other spaces, in any case; "" when there is none.
+QString textThroughFirstBreak(const PageText &page)
+{
+    const QStringView rest = page.rest();
+    for (qsizetype at = rest.indexOf(u"<BR", 0, Qt::CaseInsensitive); at >= 0;
+         at = rest.indexOf(u"<BR", at + 1, Qt::CaseInsensitive)) {
+        qsizetype i = at + 3;
+        auto skipSpaces = [&] {
+            while (i < rest.size() && rest[i].isSpace())
+                ++i;
+        };
+        skipSpaces();
+        if (i < rest.size() && rest[i] == u'/') {
+            ++i;
+            skipSpaces();
+        }
+        if (i < rest.size() && rest[i] == u'>')
+            return rest.first(at + 1).toString();
+    }
+    return {};
+}
+
 QString dropLastTwo(QString text)
 {
     text.chop(2);
@@ -49,12 +72,13 @@ TitlePageValues ExtractTitlePage(const QString &pageText, const QString &row)
         v.director = page.valueBefore(u"<");
     }
 
-    // The genre links are read from a copy of the text up to the next line break tag; the
-    // page itself is cut only to the first link, so the links stay in it for later steps.
+    // The genre links are read from a copy of the text up to the next line break tag (of any
+    // spelling); the page itself is cut only to the first link, so the links stay in it for
+    // later steps.
     if (page.contains(u"GENRES", Match::AnyCase)) {
         page.dropThrough(u"GENRE", Match::AnyCase);
         page.dropThrough(u"<A", Match::AnyCase);
-        PageText chunk(page.textThroughFirstOf(u"<BR>", Match::AnyCase));
+        PageText chunk(textThroughFirstBreak(page));
         QString genre;
         while (chunk.contains(u"GENRES", Match::AnyCase)) {
             const qsizetype before = chunk.position();

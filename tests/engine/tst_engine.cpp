@@ -1,6 +1,7 @@
 #include "catalogue/BackupCatalogue.h"
 #include "catalogue/ListBuilding.h"
 #include "engine/Class_myDB.h"
+#include "engine/CodePage.h"
 #include "engine/FileIO.h"
 #include "shell/AppState.h"
 #include "support/ScriptedServices.h"
@@ -8,6 +9,8 @@
 
 #include <QFile>
 #include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 const QString Key = QStringLiteral("0,1");
@@ -216,6 +219,46 @@ private slots:
             QCOMPARE(entries->at(0).imageKey, QStringLiteral("DVD"));
             QCOMPARE(entries->at(2).imageKey, QString()); // "dvd" is not an icon key
             QCOMPARE(entries->at(3).imageKey, QStringLiteral("LD"));
+        }
+    }
+
+    // The title search ignores accents and case in every script, in a Windows-1252 and in a
+    // UTF-8 catalogue alike; punctuation still counts.
+    void titleSearchFoldsAccentsAndCase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("accent left out") << u"amelie"_s << u"Le Fabuleux Destin d'Amélie"_s << true;
+        QTest::newRow("accent typed, none stored") << u"AMÉLIE"_s << u"amelie"_s << true;
+        QTest::newRow("other letter") << u"amelie"_s << u"Amália"_s << false;
+        QTest::newRow("punctuation counts") << u"d'am"_s << u"D Amélie"_s << false;
+        QTest::newRow("greek tonos and final sigma") << u"ΟΔΥΣΣΕΙΑΣ"_s << u"Οδύσσειας"_s << true;
+        QTest::newRow("cyrillic") << u"ёлки"_s << u"ЕЛКИ 2"_s << true;
+        QTest::newRow("sharp s") << u"STRASSE"_s << u"Die Straße"_s << true;
+        QTest::newRow("beyond U+FFFF") << u"\U00010428"_s << u"x\U00010400y"_s << true;
+        QTest::newRow("ligature") << u"office"_s << u"The O\uFB03ce"_s << true;
+    }
+    void titleSearchFoldsAccentsAndCase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, found);
+        for (const bool utf8 : { false, true }) {
+            const QByteArray title = utf8 ? stored.toUtf8() : CodePage::fromUnicode(stored);
+            // A title Windows-1252 cannot hold is tried in the UTF-8 catalogue only.
+            if (!utf8 && CodePage::toUnicode(title) != stored)
+                continue;
+            writeFile(m_db,
+                (utf8 ? "\xef\xbb\xbf"_ba : QByteArray()) + "DVD|" + title + "\r\nDVD|Other\r\n");
+            AppState state = m_dir->startState();
+            state.MovieCataloguePath = m_db;
+            state.MovieFilterText = typed;
+            state.MovieFilterField = 1;
+            Class_myDB db;
+            const auto entries = RefreshMovieTree(db, state);
+            QVERIFY(entries.ok());
+            QCOMPARE(entries->size(), found ? 1 : 0);
         }
     }
 

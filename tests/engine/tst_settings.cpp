@@ -21,7 +21,8 @@ private slots:
             << QByteArray("DVD:/covers\r\n") << "/covers/" << 60 << false;
         QTest::newRow("folder keeps separator")
             << QByteArray("DVD:/covers/\r\n") << "/covers/" << 60 << false;
-        QTest::newRow("empty folder") << QByteArray("DVD:\r\n") << "/" << 60 << false;
+        // An empty folder is not set: never the root folder.
+        QTest::newRow("empty folder") << QByteArray("DVD:\r\n") << "" << 60 << false;
         QTest::newRow("space after colon kept") << QByteArray("DVD: x\r\n") << " x/" << 60 << false;
         QTest::newRow("timeout with spaces")
             << QByteArray("  TIMEOUT:90  \r\n") << QString() << 90 << false;
@@ -109,13 +110,13 @@ private slots:
             + "\r\nSITE:http://127.0.0.1:8080/movies/\r\nSOURCE:INDEX\r\nBLURAY:\r\nUHD:/uhd/\r\n";
         QCOMPARE(dir.read(QStringLiteral("Reeldex.cfg")), expected);
 
-        // Reading the saved file back: an empty folder value returns as a lone separator.
+        // Reading the saved file back: an empty folder value stays empty (not set).
         AppState again;
         again.programFolder = dir.folder();
         dir.write(QStringLiteral("Movie_Data.db"), {});
         (void)LoadSettings(again);
         QCOMPARE(again.DVDCoversDir, QStringLiteral("/d/"));
-        QCOMPARE(again.VHSCoversDir, QStringLiteral("/"));
+        QCOMPARE(again.VHSCoversDir, QString());
         QCOMPARE(again.WebTimeout, 120);
         QCOMPARE(again.PictureProgram, state.PictureProgram);
         QCOMPARE(again.MovieCataloguePath, state.MovieCataloguePath);

@@ -5,6 +5,7 @@
 #include "engine/CodePage.h"
 
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -274,6 +275,54 @@ private slots:
         QVERIFY(lines.last().contains(u"<plot_outline>One Two&lt;br&gt;Three</plot_outline>"_s));
         QVERIFY(lines.last().endsWith(u"<lend_to></lend_to><lend_date>1/2</lend_date></data>"_s));
         QVERIFY(!lines.join(QString()).contains(u"hidden.avi"_s));
+    }
+
+    // XML allows no control character but tab, LF and CR, not even as a reference: the XML
+    // writer leaves the others out of every element (in both encodings), so any reader opens
+    // the file; the plain text export keeps them as stored.
+    void xmlLeavesOutControlCharacters_data()
+    {
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("iso-8859-1") << false;
+        QTest::newRow("utf-8") << true;
+    }
+    void xmlLeavesOutControlCharacters()
+    {
+        QFETCH(bool, utf8);
+        const auto encoding
+            = utf8 ? TextEncoding::Encoding::Utf8 : TextEncoding::Encoding::Windows1252;
+        using namespace MovieField;
+        MovieFieldBytes fields;
+        const QByteArray title = "Night\x01Train\x08\x0b\x0c End\x0e\x1f"_ba;
+        fields[Movie] = title;
+        fields[Cast] = "Ann\x07 Lee [Eve\x1b]\\Bob"_ba;
+        fields[PlotOutline] = "One\tpast<BR>two\x02 & \x10three"_ba;
+        fields[Genre] = "\x01\x02\x03"_ba;
+        const ExportWriter xml(ExportKind::Xml, QString(), encoding);
+        QByteArray out = xml.header();
+        xml.record(out, fields);
+        out += xml.footer();
+
+        for (char c = 0x01; c < 0x20; ++c) {
+            if (c != '\t' && c != '\n' && c != '\r')
+                QVERIFY2(!out.contains(c), qPrintable(QString::number(int(c), 16)));
+        }
+        QXmlStreamReader reader(out);
+        QStringList texts;
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement
+                && QStringList({ u"movie"_s, u"cast"_s, u"plot_outline"_s, u"genre"_s })
+                       .contains(reader.name()))
+                texts.append(reader.name() + u'=' + reader.readElementText());
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QCOMPARE(texts,
+            QStringList({ u"movie=NightTrain End"_s, u"genre="_s, u"cast=Ann Lee [Eve]"_s,
+                u"cast=Bob"_s, u"plot_outline=One\tpast two & three"_s }));
+
+        QByteArray text;
+        ExportWriter(ExportKind::PlainText, QString(), encoding).record(text, fields);
+        QVERIFY(text.contains(title.left(20)));
     }
 
     // Records made only of what grows most when written: every byte an entity or a character

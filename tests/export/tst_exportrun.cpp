@@ -14,13 +14,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The HTML export of the fixture catalogue.
-ExportRequest someExport()
+// The HTML export of the fixture catalogue, or of a copy of it.
+ExportRequest someExport(const QString &catalogue = ExportTestData::catalogue())
 {
     ExportRequest request;
     request.entries = ExportTestData::treeEntries();
     request.kind = ExportKind::Html;
-    request.cataloguePath = ExportTestData::catalogue();
+    request.cataloguePath = catalogue;
     return request;
 }
 
@@ -201,8 +201,11 @@ private slots:
                 QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                     | QFile::ReadOther | QFile::ExeOther));
         }
+        // The ordinary user reads a copy of the catalogue: the checkout may be out of reach.
+        const SharedFolder shared;
+        const ExportRequest request = someExport(shared.copy(ExportTestData::catalogue()));
         const QString error
-            = runAsOrdinaryUser([&] { return ExportToFile(someExport(), path).error(); });
+            = runAsOrdinaryUser([&] { return ExportToFile(request, path).error(); });
         QFile::setPermissions(dir.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY2(error.contains(path), qPrintable(error));
         QCOMPARE(readFile(keep), QByteArray("old bytes\r\n"));

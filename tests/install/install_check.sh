@@ -53,4 +53,10 @@ for f in ./usr/bin/reeldex ./usr/bin/reeldex-tool "./usr/share/applications/$id.
     grep -q " $f\$" "$tmp/contents" || fail "$f missing from the package"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "package depends on no Qt"
+for f in ./usr/share/doc/reeldex/copyright ./usr/share/doc/reeldex/changelog.gz; do
+    grep -q " $f\$" "$tmp/contents" || fail "$f missing from the package"
+done
+# lintian, Debian's package checker, finds no error in the package.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
+lintian --fail-on error "$deb" > "$tmp/lintian" 2>&1 || { cat "$tmp/lintian"; fail "lintian reports errors"; }
 echo "install check passed"

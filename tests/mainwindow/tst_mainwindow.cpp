@@ -100,6 +100,14 @@ private slots:
     void newCatalogueOverwrite();
     void openCatalogue();
     void openCatalogueRefusals();
+    void catalogueCommandsEmptyTheEditor_data();
+    void catalogueCommandsEmptyTheEditor();
+    void catalogueCommandsRefuseProgramFiles_data();
+    void catalogueCommandsRefuseProgramFiles();
+    void openCatalogueAsksBeforeShrunkBackup_data();
+    void openCatalogueAsksBeforeShrunkBackup();
+    void saveQuestionDismissedCancelsTheAction_data();
+    void saveQuestionDismissedCancelsTheAction();
     void newCatalogueThatCannotBeCreated();
     void catalogueSwitchReportsUnwritableSettings();
     void engineStatusReachesStatusLabel();
@@ -118,6 +126,8 @@ private slots:
     void configCancelStoresNothing();
     void configUnwritableSettingsIsReported();
 
+    void shortcutsWorkFromEveryBox_data();
+    void shortcutsWorkFromEveryBox();
     void laterCommandsEmitSignals_data();
     void laterCommandsEmitSignals();
     void siteLinkOpensAddress();
@@ -902,6 +912,7 @@ void MainWindowTest::openCatalogue()
     p.type(QStringLiteral("Text_Genre"), QStringLiteral("kept"));
     p.click(QStringLiteral("Img_Filter_DVD"));
     p.scripted.fileDialogs.paths = { other };
+    p.scripted.messages.answers = { false };
     p.click(QStringLiteral("Label_DBOpen"));
     QCOMPARE(p.scripted.fileDialogs.asked.first().first, QStringLiteral("Select the DB to open"));
     QCOMPARE(p.tree().size(), 3);
@@ -909,8 +920,198 @@ void MainWindowTest::openCatalogue()
     QCOMPARE(p.dir.read(QStringLiteral("Cast_Data.bak")), QByteArray("Ann Example||||\r\n"));
     QVERIFY(p.dir.read(QStringLiteral("Reeldex.cfg"))
                 .contains(QByteArray("\r\nLASTDB:" + other.toUtf8() + "\r\n")));
-    QCOMPARE(p.text(QStringLiteral("Text_Genre")), QStringLiteral("kept"));
+    // The typed movie was offered for saving (No) and the editor emptied.
+    QCOMPARE(p.messages(), QStringList { SaveQuestion });
+    QCOMPARE(p.text(QStringLiteral("Text_Genre")), QString());
+    QVERIFY(!p.state.MovieModified);
+}
+
+// New DB and Open DB offer a modified movie for saving into the catalogue it came from, as a
+// click on another movie does, then empty the editor: nothing of the last catalogue's movie
+// stays for Delete or Add / Modify to act on in the new one.
+void MainWindowTest::catalogueCommandsEmptyTheEditor_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Open DB, yes") << QStringLiteral("Command_DBOpen") << true;
+    QTest::newRow("Open DB, no") << QStringLiteral("Command_DBOpen") << false;
+    QTest::newRow("New DB, yes") << QStringLiteral("Command_DBNew") << true;
+    QTest::newRow("New DB, no") << QStringLiteral("Command_DBNew") << false;
+}
+
+void MainWindowTest::catalogueCommandsEmptyTheEditor()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, answer);
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.dir.write(QStringLiteral("Other.db"), threeMovies());
+    p.start();
+    const QString first = p.state.MovieCataloguePath;
+    p.clickTree(QStringLiteral("DVD  Night Train"));
+    p.type(QStringLiteral("Text_Genre"), QStringLiteral("Changed"));
+    const QString other = p.dir.path(
+        command == u"Command_DBNew" ? QStringLiteral("Fresh") : QStringLiteral("Other.db"));
+    p.scripted.fileDialogs.paths = { other };
+    p.scripted.messages.answers = { answer };
+    p.click(command);
+    QCOMPARE(p.messages(), QStringList { SaveQuestion });
+    QCOMPARE(readFile(first).contains("|Changed|"), answer);
+    QCOMPARE(p.state.MovieCataloguePath,
+        command == u"Command_DBNew" ? other + QStringLiteral(".db") : other);
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QString());
+    QCOMPARE(p.text(QStringLiteral("Combo_Support")), QString());
+    QCOMPARE(p.text(QStringLiteral("Text_Genre")), QString());
+    QVERIFY(!p.state.MovieModified);
+    // Delete says why it deletes nothing.
+    p.click(QStringLiteral("Command_DELETE"));
+    QCOMPARE(p.messages().last(),
+        QStringLiteral("Cannot delete: the Movie Title and Support must be present!"));
+}
+
+// The program's own files are never taken as a movie catalogue: New DB and Open DB name the
+// file and change nothing (the file, the catalogue in use, the settings).
+void MainWindowTest::catalogueCommandsRefuseProgramFiles_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("open the people catalogue")
+        << QStringLiteral("Command_DBOpen") << QStringLiteral("Cast_Data.db")
+        << QStringLiteral("the people catalogue");
+    QTest::newRow("new over the people catalogue")
+        << QStringLiteral("Command_DBNew") << QStringLiteral("Cast_Data")
+        << QStringLiteral("the people catalogue");
+    QTest::newRow("open the people catalogue by another path")
+        << QStringLiteral("Command_DBOpen") << QStringLiteral("sub/../Cast_Data.db")
+        << QStringLiteral("the people catalogue");
+    QTest::newRow("open the settings file")
+        << QStringLiteral("Command_DBOpen") << QStringLiteral("Reeldex.cfg")
+        << QStringLiteral("the settings file");
+    QTest::newRow("open the backup")
+        << QStringLiteral("Command_DBOpen") << QStringLiteral("Movie_Data.bak")
+        << QStringLiteral("the backup of ");
+    QTest::newRow("open the temporary file")
+        << QStringLiteral("Command_DBOpen") << QStringLiteral("Movie_Data.tmp")
+        << QStringLiteral("the temporary file of ");
+    QTest::newRow("open the people backup")
+        << QStringLiteral("Command_DBOpen") << QStringLiteral("Cast_Data.bak")
+        << QStringLiteral("the backup of ");
+}
+
+void MainWindowTest::catalogueCommandsRefuseProgramFiles()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    QFETCH(QString, what);
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.dir.write(QStringLiteral("Cast_Data.db"), "Ann Example||||\r\n");
+    p.dir.write(QStringLiteral("Reeldex.cfg"), "TIMEOUT:60\r\n");
+    QVERIFY(QDir(p.dir.folder()).mkdir(QStringLiteral("sub")));
+    p.start();
+    p.dir.write(QStringLiteral("Movie_Data.tmp"), threeMovies());
+    const QString path = p.dir.path(file);
+    const QString named = command == u"Command_DBNew" ? path + QStringLiteral(".db") : path;
+    const QByteArray before = readFile(named);
+    const QByteArray settings = p.dir.read(QStringLiteral("Reeldex.cfg"));
+    p.scripted.fileDialogs.paths = { path };
+    p.scripted.messages.answers = { true, true };
+    p.click(command);
+    QCOMPARE(p.messages().size(), 1);
+    QVERIFY2(p.messages().first().startsWith(
+                 QStringLiteral("Cannot use ") + named + QStringLiteral("\r\nIt is ") + what),
+        qPrintable(p.messages().first()));
+    QCOMPARE(p.state.MovieCataloguePath, p.dir.path(QStringLiteral("Movie_Data.db")));
+    QCOMPARE(readFile(named), before);
+    QCOMPARE(p.dir.read(QStringLiteral("Cast_Data.db")), QByteArray("Ann Example||||\r\n"));
+    QCOMPARE(p.dir.read(QStringLiteral("Reeldex.cfg")), settings);
+    QCOMPARE(p.tree().size(), 3);
+}
+
+// Open DB keeps the start-up rule for the backup, counting records: a catalogue that lost more
+// than half of its records replaces its backup only when the user says so, even when its
+// fewer records fill more bytes.
+void MainWindowTest::openCatalogueAsksBeforeShrunkBackup_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("no keeps the backup") << false;
+    QTest::newRow("yes replaces it") << true;
+}
+
+void MainWindowTest::openCatalogueAsksBeforeShrunkBackup()
+{
+    QFETCH(bool, answer);
+    Program p;
+    p.start();
+    QByteArray backup;
+    for (int i = 0; i < 10; ++i)
+        backup += movieLine(QStringLiteral("DVD"), QStringLiteral("M%1").arg(i));
+    QByteArray shrunk;
+    for (int i = 0; i < 4; ++i)
+        shrunk += movieLine(
+            QStringLiteral("DVD"), QStringLiteral("Long title %1 ").arg(i).repeated(20));
+    QVERIFY(shrunk.size() > backup.size());
+    p.dir.write(QStringLiteral("Films.db"), shrunk);
+    p.dir.write(QStringLiteral("Films.bak"), backup);
+    p.scripted.fileDialogs.paths = { p.dir.path(QStringLiteral("Films.db")) };
+    p.scripted.messages.answers = { answer };
+    p.click(QStringLiteral("Command_DBOpen"));
+    QCOMPARE(p.messages(),
+        QStringList { QStringLiteral(
+            "Films.db holds 4 records, its backup Films.bak holds 10. Replace the backup with the "
+            "catalogue?") });
+    QCOMPARE(p.dir.read(QStringLiteral("Films.bak")), answer ? shrunk : backup);
+    QCOMPARE(p.state.MovieCataloguePath, p.dir.path(QStringLiteral("Films.db")));
+    QCOMPARE(p.tree().size(), 4);
+}
+
+// Escape or the close box on the question whether to save a modified movie cancels the
+// action that asked: nothing is saved or dropped, the movie stays in the editor, the catalogue
+// in use stays and the program stays open.
+void MainWindowTest::saveQuestionDismissedCancelsTheAction_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Clear / Cancel") << QStringLiteral("clear");
+    QTest::newRow("another movie") << QStringLiteral("tree");
+    QTest::newRow("closing the program") << QStringLiteral("close");
+    QTest::newRow("Open DB") << QStringLiteral("open");
+    QTest::newRow("New DB") << QStringLiteral("new");
+}
+
+void MainWindowTest::saveQuestionDismissedCancelsTheAction()
+{
+    QFETCH(QString, action);
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
+    p.dir.write(QStringLiteral("Other.db"), QByteArray());
+    p.start();
+    const QString catalogue = p.state.MovieCataloguePath;
+    p.clickTree(QStringLiteral("DVD  Night Train"));
+    p.type(QStringLiteral("Text_Genre"), QStringLiteral("Changed"));
+    p.scripted.messages.cancelSaveQuestions = 1;
+    p.scripted.fileDialogs.paths
+        = { p.dir.path(action == u"new" ? QStringLiteral("Fresh") : QStringLiteral("Other.db")) };
+    QSignalSpy ending(p.form.get(), &Form_Main::programEnding);
+    if (action == u"clear")
+        p.click(QStringLiteral("Command_CLEAR"));
+    else if (action == u"tree")
+        p.clickTree(QStringLiteral("VHS  Quiet Valley"));
+    else if (action == u"close")
+        QVERIFY(!p.form->close());
+    else if (action == u"open")
+        p.click(QStringLiteral("Command_DBOpen"));
+    else
+        p.click(QStringLiteral("Command_DBNew"));
+    QCOMPARE(p.messages(), QStringList { SaveQuestion });
+    QCOMPARE(ending.size(), 0);
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QStringLiteral("Night Train"));
+    QCOMPARE(p.text(QStringLiteral("Text_Genre")), QStringLiteral("Changed"));
     QVERIFY(p.state.MovieModified);
+    QCOMPARE(p.state.MovieCataloguePath, catalogue);
+    QCOMPARE(p.catalogue(), threeMovies());
+    QCOMPARE(p.dir.read(QStringLiteral("Other.db")), QByteArray());
+    QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("Fresh.db"))));
 }
 
 void MainWindowTest::openCatalogueRefusals()
@@ -1145,6 +1346,40 @@ void MainWindowTest::configUnwritableSettingsIsReported()
     QTest::mouseClick(config->findChild<QWidget *>(QStringLiteral("Command_OK")), Qt::LeftButton);
     QCOMPARE(p.messages().size(), 2);
     QVERIFY(p.messages().last().contains(QStringLiteral("Reeldex.cfg")));
+}
+
+// The keys of the key table work wherever the cursor is: single-line boxes claim Ctrl+E for
+// their own editing on many desktops, and must not take it from Export Data.
+void MainWindowTest::shortcutsWorkFromEveryBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("title box") << QStringLiteral("Text_Movie_Title");
+    QTest::newRow("support combo") << QStringLiteral("Combo_Support");
+    QTest::newRow("plot") << QStringLiteral("Text_Plot_Outline");
+    QTest::newRow("search box") << QStringLiteral("Text_TitleFilter");
+    QTest::newRow("loan box") << QStringLiteral("Text_LendTo");
+}
+
+void MainWindowTest::shortcutsWorkFromEveryBox()
+{
+    QFETCH(QString, box);
+    Program p;
+    p.start();
+    p.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.form.get()));
+    QWidget *w = p.find(box);
+    w->setFocus();
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && (focus == w || w->isAncestorOf(focus)));
+    QSignalSpy exported(p.form.get(), &Form_Main::exportRequested);
+    QSignalSpy queried(p.form.get(), &Form_Main::queryImdbRequested);
+    QTest::keyClick(focus, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(exported.size(), 1);
+    QTest::keyClick(focus, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(queried.size(), 1);
+    // Ordinary editing keys stay with the box.
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(exported.size(), 1);
 }
 
 void MainWindowTest::laterCommandsEmitSignals_data()

@@ -38,7 +38,11 @@ private slots:
     void questionWaitsModally_data();
     void questionWaitsModally();
     void closeBoxAnswersNoAndRenewsWindow();
-    void hiddenQuestionEndsAsNo();
+    void informationWaitsForTheQuestion();
+    void questionAskedWhileAnotherWaits();
+    void saveQuestionDismissedGivesNoAnswer_data();
+    void saveQuestionDismissedGivesNoAnswer();
+    void messagesTakeTheFocus();
 
     void divxWindow();
 
@@ -133,20 +137,129 @@ void MainWindowPartsTest::closeBoxAnswersNoAndRenewsWindow()
     QVERIFY(service.window()->isVisible());
 }
 
-void MainWindowPartsTest::hiddenQuestionEndsAsNo()
+// An information that arrives while a question waits (a background job ending) never takes
+// the question's window: the question stays on screen until the user answers it, and the
+// information is shown after the answer.
+void MainWindowPartsTest::informationWaitsForTheQuestion()
 {
     AppState state;
     ScriptedScreen screen;
     MessageWindowService service(state, &screen);
-    // An information arriving while a question waits must not leave the question waiting on
-    // a window that can no longer answer it.
+    const QString question
+        = QStringLiteral("Some data has been modified, do you want to save them?");
+    bool questionKept = false;
     QTimer::singleShot(0, [&] {
+        service.ShowMessage(QStringLiteral("Index built: 12 titles."), u'I');
         service.ShowMessage(QStringLiteral("Cannot write the file"), u'I');
-        button(service.window(), "Command_Close")->click();
+        QTimer::singleShot(50, [&] {
+            Form_Message *window = service.window();
+            questionKept = window->isVisible()
+                && window->findChild<QLabel *>(QStringLiteral("Label_Msg"))->text() == question
+                && !button(window, "Command_Yes")->isHidden() && state.MessageAnswer.isEmpty();
+            button(window, "Command_Yes")->click();
+        });
     });
-    QVERIFY(!service.ShowMessage(
-        QStringLiteral("Some data has been modified, do you want to save them?"), u'Q'));
+    QVERIFY(service.ShowMessage(question, u'Q'));
+    QVERIFY(questionKept);
+    QCOMPARE(state.MessageAnswer, QStringLiteral("Y"));
+    Form_Message *window = service.window();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowModality(), Qt::NonModal);
+    QVERIFY(!button(window, "Command_Close")->isHidden());
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label_Msg"))->text(),
+        QStringLiteral("Index built: 12 titles.\n\nCannot write the file"));
+}
+
+// A question asked while another waits gets a window of its own; each gets its own answer.
+void MainWindowPartsTest::questionAskedWhileAnotherWaits()
+{
+    AppState state;
+    ScriptedScreen screen;
+    MessageWindowService service(state, &screen);
+    bool inner = true;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(50, [&] {
+            auto *second = qobject_cast<Form_Message *>(QApplication::activeModalWidget());
+            QVERIFY(second && second != service.window());
+            QVERIFY(service.window()->isVisible());
+            button(second, "Command_No")->click();
+        });
+        inner = service.ShowMessage(QStringLiteral("Replace the backup?"), u'Q');
+        button(service.window(), "Command_Yes")->click();
+    });
+    QVERIFY(service.ShowMessage(QStringLiteral("Really delete Night Train ?"), u'Q'));
+    QVERIFY(!inner);
+}
+
+// Escape or the close box on a question whether to save gives no answer at all (the action
+// that asked stops); on any other question they still answer No.
+void MainWindowPartsTest::saveQuestionDismissedGivesNoAnswer_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("escape") << true;
+    QTest::newRow("close box") << false;
+}
+
+void MainWindowPartsTest::saveQuestionDismissedGivesNoAnswer()
+{
+    QFETCH(bool, escape);
+    AppState state;
+    ScriptedScreen screen;
+    MessageWindowService service(state, &screen);
+    auto dismiss = [&] {
+        QTimer::singleShot(0, [&] {
+            Form_Message *window = service.window();
+            QVERIFY(window && window->isVisible());
+            if (escape)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                window->close();
+        });
+    };
+    dismiss();
+    QCOMPARE(
+        service.AskToSave(QStringLiteral("Some data has been modified, do you want to save them?")),
+        MessageService::SaveAnswer::Cancel);
+    QCOMPARE(state.MessageAnswer, QString());
+    dismiss();
+    QCOMPARE(service.AskToSave(
+                 QStringLiteral("The Filmography has been modified, do you want to save it?")),
+        MessageService::SaveAnswer::Cancel);
+    dismiss();
+    QVERIFY(!service.ShowMessage(QStringLiteral("Really delete Night Train ?"), u'Q'));
     QCOMPARE(state.MessageAnswer, QStringLiteral("N"));
+
+    QTimer::singleShot(0, [&] { button(service.window(), "Command_No")->click(); });
+    QCOMPARE(
+        service.AskToSave(QStringLiteral("Some data has been modified, do you want to save them?")),
+        MessageService::SaveAnswer::Discard);
+    QTimer::singleShot(0, [&] { button(service.window(), "Command_Yes")->click(); });
+    QCOMPARE(
+        service.AskToSave(QStringLiteral("Some data has been modified, do you want to save them?")),
+        MessageService::SaveAnswer::Save);
+}
+
+// Every message takes the keyboard focus from the window in front, so Return and Escape reach
+// its buttons.
+void MainWindowPartsTest::messagesTakeTheFocus()
+{
+    AppState state;
+    ScriptedScreen screen;
+    MessageWindowService service(state, &screen);
+    QLineEdit main;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    service.ShowMessage(QStringLiteral("Select an actor!"), u'I');
+    QTRY_COMPARE(QApplication::activeWindow(), service.window());
+    QCOMPARE(QApplication::focusWidget(), button(service.window(), "Command_Close"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!service.window()->isVisible());
+
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    service.ShowMessage(QStringLiteral("Select a movie!"), u'I');
+    QTRY_COMPARE(QApplication::activeWindow(), service.window());
 }
 
 void MainWindowPartsTest::divxWindow()

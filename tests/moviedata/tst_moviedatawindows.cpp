@@ -190,7 +190,8 @@ private slots:
         useIndex(m_dir->path(u"gone.sqlite"_s));
         in<QLineEdit>(&main(), "Text_Movie_Title")->setText(u"Night Train"_s);
         in<QAbstractButton>(&main(), "Command_QueryIMDb")->click();
-        QVERIFY(!internet().isVisible());
+        // The query window stays, so a saved page can be opened instead.
+        QVERIFY(internet().isVisible());
         QVERIFY(m_scripted->messages.texts().contains(
             m_dir->path(u"gone.sqlite"_s) + u": no movie index has been built"_s));
     }

@@ -1,4 +1,6 @@
+#include "divx/MicroDvdIni.h"
 #include "shell/AppState.h"
+#include "shell/Settings.h"
 #include "shell/gui/Form_Config.h"
 
 #include "support/ScriptedServices.h"
@@ -130,6 +132,43 @@ private slots:
         w.form.open();
         w.box(u"Text_DVD"_s)->clear();
         QVERIFY(label->isHidden());
+    }
+
+    // A folder box left empty (or holding only spaces) stores a folder that is not set, in
+    // the settings and in Reeldex.cfg: never the root folder. The MicroDVD command then says
+    // its folder is not found and writes nothing.
+    void emptyFoldersStayUnset()
+    {
+        ConfigWindow w;
+        const QStringList folders
+            = { u"Text_DVD"_s, u"Text_VHS"_s, u"Text_DIVX"_s, u"Text_PIC"_s, u"Text_MOVIE"_s };
+        for (const QString &name : folders)
+            w.box(name)->setText(u"/somewhere/"_s);
+        w.click(u"Command_OK"_s);
+        w.form.open();
+        for (const QString &name : folders)
+            w.box(name)->clear();
+        w.box(u"Text_INI"_s)->setText(u"   "_s);
+        w.box(u"Text_CD1"_s)->setText(u"D:"_s);
+        w.click(u"Command_OK"_s);
+        for (const QString *folder :
+            { &w.state.DVDCoversDir, &w.state.VHSCoversDir, &w.state.DivXCoversDir,
+                &w.state.ActorPicturesDir, &w.state.MoviePicturesDir, &w.state.MicroDVDIniDir })
+            QCOMPARE(*folder, QString());
+        const QByteArray saved = w.dir.read(u"Reeldex.cfg"_s);
+        QVERIFY2(saved.startsWith("DVD:\r\nVHS:\r\nDIVX:\r\nPIC:\r\nMOVIE:\r\n"), saved);
+        QVERIFY2(saved.contains("\r\nMICRODVDINI:\r\n"), saved);
+
+        // Read back, the folders are still not set.
+        AppState again;
+        again.programFolder = w.dir.folder();
+        QVERIFY(LoadSettings(again).ok());
+        QCOMPARE(again.MicroDVDIniDir, QString());
+        QCOMPARE(again.DVDCoversDir, QString());
+        const MicroDvdResult result = WriteMicroDvdIniFiles(
+            again, { u"Night"_s, u"night.avi"_s, u"1"_s }, w.services.random);
+        QCOMPARE(result.message, u"MicroDVD INI directory not found! Check the config!"_s);
+        QVERIFY(result.written.isEmpty());
     }
 
     // The warnings are checked again each time the window opens: a folder removed meanwhile

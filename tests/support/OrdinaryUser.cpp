@@ -70,3 +70,18 @@ void shareWithEveryone(const QString &folder)
     while (it.hasNext())
         share(it.next());
 }
+
+SharedFolder::SharedFolder()
+{
+    shareWithEveryone(m_dir.path());
+}
+
+QString SharedFolder::copy(const QString &file) const
+{
+    const QString path = m_dir.filePath(file.mid(file.lastIndexOf(u'/') + 1));
+    QFile::remove(path);
+    if (!QFile::copy(file, path))
+        qFatal("cannot copy %s", qPrintable(file));
+    shareWithEveryone(path);
+    return path;
+}

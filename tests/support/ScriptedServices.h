@@ -7,7 +7,9 @@
 #include <QPair>
 #include <QStringList>
 
-// Records every message; questions take their answers from a queue (No when it is empty).
+// Records every message; questions take their answers from a queue (No when it is empty). A
+// question whether to save is cancelled (as by Escape) while `cancelSaveQuestions` is above
+// zero, which counts down.
 class ScriptedMessages final : public MessageService
 {
 public:
@@ -17,6 +19,15 @@ public:
         if (kind != u'Q')
             return false;
         return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    SaveAnswer AskToSave(const QString &text) override
+    {
+        if (cancelSaveQuestions > 0) {
+            --cancelSaveQuestions;
+            shown.append({ text, u'Q' });
+            return SaveAnswer::Cancel;
+        }
+        return ShowMessage(text, u'Q') ? SaveAnswer::Save : SaveAnswer::Discard;
     }
     QStringList texts() const
     {
@@ -29,6 +40,7 @@ public:
 
     QList<QPair<QString, QChar>> shown;
     QList<bool> answers;
+    int cancelSaveQuestions = 0;
 };
 
 // Returns scripted paths (empty = cancel) and records the dialogs' titles and initial paths.

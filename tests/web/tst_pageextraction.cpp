@@ -98,6 +98,19 @@ void TestPageExtraction::titleSteps_data()
         << u"Tagline:</B> Hi <BR>Genre: unknown"_s << u"tagline"_s << u"Hi"_s;
     QTest::newRow("genres without a line break tag")
         << u"Genre:</B> <A href=/Genres/Drama/>Drama</A>"_s << u"genre"_s << QString();
+    // A self-closing or spaced break ends the genres as <BR> does.
+    QTest::newRow("genres ended by a self-closing break")
+        << u"Genre:</B> <A href=/Genres/Drama/>Drama</A> / <A href=/Genres/War/>War</A><BR />"_s
+        << u"genre"_s << u"Drama, War"_s;
+    QTest::newRow("genres ended by <br/>, later genre links left alone")
+        << u"Genre:</B> <A href=/Genres/War/>War</A><br/>See <A href=/Genres/Noir/>Noir</A><BR>"_s
+        << u"genre"_s << u"War"_s;
+    QTest::newRow("genres ended by a spaced break")
+        << u"Genre:</B> <A href=/Genres/War/>War</A><BR\t/ >x<A href=/Genres/Noir/>Noir</A><BR>"_s
+        << u"genre"_s << u"War"_s;
+    QTest::newRow("a longer tag name does not end the genres")
+        << u"Genre:</B> <A href=/Genres/War/>War</A><BRX>/<A href=/Genres/Noir/>Noir</A><BR>"_s
+        << u"genre"_s << u"War, Noir"_s;
     QTest::newRow("genre marker before the first GENRES")
         << u"Genre?x <P>Genres:</B> <A href=/Genres/War/>War</A><BR>"_s << u"genre"_s << u"War"_s;
     QTest::newRow("tagline trimmed of spaces")

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -32,7 +33,6 @@ QString errorMessage(const QString &reason)
 }
 const QString timeoutMessage
     = errorMessage(u"The site 127.0.0.1 did not answer within 1 second."_s);
-const QString failedMessage = u"Error while getting data, please retry!"_s;
 const QString movieNotFound = u"Movie not found!\r\nTry inserting the Original Title"_s;
 
 // The editor controls of the main window that Get Data reads and fills, by object name.
@@ -97,7 +97,12 @@ private slots:
     void getDataChecksTitles();
     void getDataSearchesTitleWhole_data();
     void getDataSearchesTitleWhole();
-    void getDataTimeoutShowsTwoMessages();
+    void getDataTimeoutShowsOneMessage();
+    void getDataLooksUpTheTitleTypedLast();
+    void savedPageAfterAFailedQuery_data();
+    void savedPageAfterAFailedQuery();
+    void confirmForAClosedWindowFetchesNothing_data();
+    void confirmForAClosedWindowFetchesNothing();
     void getDataFillsEditor();
     void nameGetData();
 
@@ -230,7 +235,9 @@ void TestWebQuery::searchPageWithOneLinkListsNothing()
     m_server->route("/Tsearch?Lone",
         FixtureServer::page("<TITLE>Title Search</TITLE><A href=\"/Title?Lone\">Lone</A>"));
     QVERIFY(!window().queryInternet(u"Lone"_s, u"T"_s));
-    QVERIFY(!window().isVisible());
+    QCOMPARE(window().lastOutcome(), Form_Internet::Outcome::NothingFound);
+    // Nothing listed: the window stays, so a saved page can be opened instead.
+    QVERIFY(window().isVisible());
     QVERIFY(rows().isEmpty());
 }
 
@@ -326,8 +333,9 @@ void TestWebQuery::failedQuery()
 
     QVERIFY(!other.queryInternet(u"Stuck"_s, u"T"_s));
     QCOMPARE(other.lastOutcome(), Form_Internet::Outcome::Failed);
+    // One message, naming the site and the reason.
     const QStringList texts = m_scripted->messages.texts();
-    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.size(), 1);
     if (reason.endsWith(u"..."_s)) {
         QVERIFY2(texts[0].startsWith(u"Error while getting data!\r\n"_s + reason.chopped(3)),
             qPrintable(texts[0]));
@@ -335,8 +343,11 @@ void TestWebQuery::failedQuery()
     } else {
         QCOMPARE(texts[0], errorMessage(reason));
     }
-    QCOMPARE(texts[1], failedMessage);
-    QVERIFY(!other.isVisible());
+    // The window stays with its saved-page command and an empty list.
+    QVERIFY(other.isVisible());
+    QVERIFY(other.findChild<QPushButton *>(u"Command_OpenSaved"_s)->isVisible());
+    QCOMPARE(
+        other.findChild<QLabel *>(u"Label_Status"_s)->text(), u"  Error while getting data!"_s);
     QVERIFY(!other.isBusy());
 
     QTRY_COMPARE(m_client->transfersAlive(), 0);
@@ -363,8 +374,7 @@ void TestWebQuery::failedConfirmKeepsList()
     clickConfirm();
     QCOMPARE(m_scripted->messages.texts(),
         (QStringList {
-            errorMessage(u"The site 127.0.0.1 refused the request (HTTP 404 Fixture)."_s),
-            failedMessage }));
+            errorMessage(u"The site 127.0.0.1 refused the request (HTTP 404 Fixture)."_s) }));
     QCOMPARE(read.size(), 0);
     QVERIFY(window().isVisible());
     QCOMPARE(rows().size(), 2);
@@ -546,9 +556,9 @@ void TestWebQuery::getDataSearchesTitleWhole()
     QTEST(m_server->requests.first(), "request");
 }
 
-// A title query that times out shows the error with its reason and the retry message, and
-// not "Movie not found!": nothing is known about the movie.
-void TestWebQuery::getDataTimeoutShowsTwoMessages()
+// A title query that times out shows one message, the error with the site and its reason,
+// and not "Movie not found!": nothing is known about the movie.
+void TestWebQuery::getDataTimeoutShowsOneMessage()
 {
     FixtureServer::Reply stall;
     stall.stall = true;
@@ -557,7 +567,7 @@ void TestWebQuery::getDataTimeoutShowsTwoMessages()
     EditorStandIn editor;
     editor.edit("Text_Original_Title")->setText(u"Stuck"_s);
     MovieGetData(editor, m_scripted->messages, window());
-    QCOMPARE(m_scripted->messages.texts(), (QStringList { timeoutMessage, failedMessage }));
+    QCOMPARE(m_scripted->messages.texts(), (QStringList { timeoutMessage }));
     for (const auto &message : m_scripted->messages.shown)
         QCOMPARE(message.second, QChar(u'I'));
 
@@ -567,6 +577,145 @@ void TestWebQuery::getDataTimeoutShowsTwoMessages()
     editor.edit("Text_Original_Title")->setText(u"Nothing"_s);
     MovieGetData(editor, m_scripted->messages, window());
     QCOMPARE(m_scripted->messages.texts(), QStringList { movieNotFound });
+}
+
+// Get Data looks up the title the user typed last: a Movie Title typed after an earlier
+// Confirm filled the Original Title is searched (not the film fetched before), while an
+// Original Title typed afterwards is. A query that fails leaves both boxes as they were.
+void TestWebQuery::getDataLooksUpTheTitleTypedLast()
+{
+    m_server->route("/Tsearch?Vertigo",
+        FixtureServer::page("<TITLE>Title Search</TITLE>"
+                            "<A href=\"/Title?Vertigo\">Vertigo (1958)</A><A href=\"/x\">x</A>"));
+    m_server->route("/Title?Vertigo", FixtureServer::page("<A href=/Years/1958>1958</A>"));
+    FixtureServer::Reply refused;
+    refused.status = 503;
+    m_server->route("/Tsearch?Stuck", refused);
+    EditorStandIn editor;
+    connect(&window(), &Form_Internet::titlePageRead, &editor,
+        [&](const TitlePageValues &values) { FillMovieEditor(editor, *m_state, values); });
+    auto getData = [&] { MovieGetData(editor, m_scripted->messages, window()); };
+    auto retype = [&](const char *box, const QString &text) {
+        editor.edit(box)->selectAll();
+        QTest::keyClicks(editor.edit(box), text);
+    };
+
+    trackTitleTyping(editor);
+    retype("Text_Movie_Title", u"Lantern Keeper"_s);
+    getData();
+    QCOMPARE(m_server->requests.last(), QByteArray("/Tsearch?Lantern+Keeper"));
+    QVERIFY(select(0));
+    clickConfirm();
+    QCOMPARE(editor.text("Text_Original_Title"), u"The Lantern Keeper"_s);
+
+    // A new title typed over the fetched movie is the one searched, and confirmed.
+    retype("Text_Movie_Title", u"Vertigo"_s);
+    getData();
+    QCOMPARE(m_server->requests.last(), QByteArray("/Tsearch?Vertigo"));
+    QCOMPARE(editor.text("Text_Original_Title"), u"Vertigo"_s);
+    QVERIFY(select(0));
+    clickConfirm();
+    QCOMPARE(editor.text("Text_Year"), u"1958"_s);
+
+    // A failed query for a newly typed title changes neither box.
+    retype("Text_Movie_Title", u"Stuck"_s);
+    getData();
+    QCOMPARE(m_server->requests.last(), QByteArray("/Tsearch?Stuck"));
+    QCOMPARE(editor.text("Text_Movie_Title"), u"Stuck"_s);
+    QCOMPARE(editor.text("Text_Original_Title"), u"Vertigo"_s);
+
+    // An Original Title typed after the Movie Title is the one searched.
+    retype("Text_Original_Title", u"Lantern Keeper"_s);
+    getData();
+    QCOMPARE(m_server->requests.last(), QByteArray("/Tsearch?Lantern+Keeper"));
+    QCOMPARE(editor.text("Text_Movie_Title"), u"Stuck"_s);
+
+    // Nothing typed since: the Original Title as it stands.
+    getData();
+    QCOMPARE(m_server->requests.last(), QByteArray("/Tsearch?Lantern+Keeper"));
+}
+
+// When a title or name query fails or lists nothing, "Open saved page..." can still be used:
+// the query window stays, and a page saved from a browser fills the editor.
+void TestWebQuery::savedPageAfterAFailedQuery_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("title, site down") << u"T"_s << QByteArray() << u"movie.html"_s;
+    QTest::newRow("title, nothing found")
+        << u"T"_s << QByteArray("<TITLE>Title Search</TITLE>") << u"movie.html"_s;
+    QTest::newRow("name, site down") << u"N"_s << QByteArray() << u"person.html"_s;
+}
+
+void TestWebQuery::savedPageAfterAFailedQuery()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, page);
+    FixtureServer::Reply answer = FixtureServer::page(reply);
+    if (reply.isEmpty())
+        answer.status = 503;
+    m_server->route(kind == u"T" ? "/Tsearch?Night+Train" : "/Nsearch?Night+Train", answer);
+    QSignalSpy movies(&window(), &Form_Internet::movieDataRead);
+    QSignalSpy people(&window(), &Form_Internet::personDataRead);
+    QVERIFY(!window().queryInternet(u"Night Train"_s, kind));
+    QVERIFY(window().isVisible());
+    m_scripted->fileDialogs.paths = { QStringLiteral(REELDEX_FIXTURES "/moviedata/pages/") + page };
+    QTest::mouseClick(window().findChild<QPushButton *>(u"Command_OpenSaved"_s), Qt::LeftButton);
+    QCOMPARE(movies.size(), kind == u"T" ? 1 : 0);
+    QCOMPARE(people.size(), kind == u"T" ? 0 : 1);
+    QVERIFY(!window().isVisible());
+}
+
+// Confirm (or a saved page) for the filmography window after it was closed fetches and reads
+// nothing: the entries were listed for a window that is gone.
+void TestWebQuery::confirmForAClosedWindowFetchesNothing_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::addColumn<bool>("savedPage");
+    QTest::newRow("hidden, Confirm") << false << false;
+    QTest::newRow("destroyed, Confirm") << true << false;
+    QTest::newRow("hidden, saved page") << false << true;
+}
+
+void TestWebQuery::confirmForAClosedWindowFetchesNothing()
+{
+    QFETCH(bool, destroyed);
+    QFETCH(bool, savedPage);
+    auto *requester = new QWidget;
+    requester->show();
+    QSignalSpy names(&window(), &Form_Internet::namePageRead);
+    QSignalSpy people(&window(), &Form_Internet::personDataRead);
+    QVERIFY(NameGetData(u"Quillfeather"_s, m_scripted->messages, window(), requester));
+    const qsizetype requests = m_server->requests.size();
+    if (destroyed)
+        delete requester;
+    else
+        requester->close();
+    QVERIFY(select(0));
+    m_scripted->fileDialogs.paths
+        = { QStringLiteral(REELDEX_FIXTURES "/moviedata/pages/person.html") };
+    if (savedPage)
+        QTest::mouseClick(
+            window().findChild<QPushButton *>(u"Command_OpenSaved"_s), Qt::LeftButton);
+    else
+        clickConfirm();
+    QCOMPARE(m_server->requests.size(), requests);
+    QCOMPARE(names.size(), 0);
+    QCOMPARE(people.size(), 0);
+    QVERIFY(!window().isVisible());
+    QVERIFY(m_scripted->messages.shown.isEmpty());
+    if (!destroyed)
+        delete requester;
+
+    // A window still shown gets its person.
+    QWidget shown;
+    shown.show();
+    QVERIFY(NameGetData(u"Quillfeather"_s, m_scripted->messages, window(), &shown));
+    QVERIFY(select(0));
+    clickConfirm();
+    QCOMPARE(names.size(), 1);
 }
 
 void TestWebQuery::getDataFillsEditor()

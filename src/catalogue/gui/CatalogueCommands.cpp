@@ -6,6 +6,9 @@
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 const QString CatalogueFilter = QStringLiteral("Catalogues (*.db);;All files (*)");
@@ -17,15 +20,53 @@ QString withCatalogueExtension(const QString &path)
     return path.endsWith(QStringLiteral(".db")) ? path : path + QStringLiteral(".db");
 }
 
+// Whether two paths name one file: the same file on disk, or, for a file not there yet, the
+// same absolute path.
+bool samePath(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (FileIO::sameFile(a, b))
+        return true;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath())
+        == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
 } // namespace
 
-CatalogueCommands::CatalogueCommands(
-    AppState &state, const Services &services, std::function<void()> refreshTree, QObject *parent)
+CatalogueCommands::CatalogueCommands(AppState &state, const Services &services,
+    std::function<void()> refreshTree, std::function<bool()> releaseEditor, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_services(services)
     , m_refreshTree(std::move(refreshTree))
+    , m_releaseEditor(std::move(releaseEditor))
 {
+}
+
+QString CatalogueCommands::ownFileRefusal(const AppState &state, const QString &path)
+{
+    const QString people = state.CastCataloguePath;
+    const QString movies = state.MovieCataloguePath;
+    const std::pair<QString, QString> own[] = {
+        { people, QStringLiteral("the people catalogue") },
+        { settingsPath(state), QStringLiteral("the settings file") },
+        { Paths::companion(movies, QStringLiteral("bak")),
+            QStringLiteral("the backup of ") + movies },
+        { Paths::companion(movies, QStringLiteral("tmp")),
+            QStringLiteral("the temporary file of ") + movies },
+        { Paths::companion(people, QStringLiteral("bak")),
+            QStringLiteral("the backup of ") + people },
+        { Paths::companion(people, QStringLiteral("tmp")),
+            QStringLiteral("the temporary file of ") + people },
+    };
+    for (const auto &[file, what] : own) {
+        if (samePath(path, file))
+            return FileIO::describeError(QStringLiteral("Cannot use"), path,
+                QStringLiteral("It is ") + what
+                    + QStringLiteral(", which cannot be a movie catalogue."));
+    }
+    return {};
 }
 
 void CatalogueCommands::inform(const QString &text)
@@ -42,10 +83,20 @@ void CatalogueCommands::newCatalogue()
     if (chosen.isEmpty())
         return;
     const QString path = withCatalogueExtension(chosen);
-    if (FileIO::exists(path)) {
-        if (!m_services.messages->ShowMessage(
-                QStringLiteral("Overwrite ") + Paths::fileName(path) + u'?', u'Q'))
-            return;
+    if (const QString refusal = ownFileRefusal(m_state, path); !refusal.isEmpty()) {
+        inform(refusal);
+        return;
+    }
+    const bool replaces = FileIO::exists(path);
+    if (replaces
+        && !m_services.messages->ShowMessage(
+            QStringLiteral("Overwrite ") + Paths::fileName(path) + u'?', u'Q'))
+        return;
+    // The movie in the editor belongs to the catalogue in use: it is offered for saving there
+    // first, and the editor is emptied.
+    if (m_releaseEditor && !m_releaseEditor())
+        return;
+    if (replaces) {
         // A file that cannot be deleted must not quietly become the "new" catalogue.
         const Status deleted = FileIO::removeFile(path);
         if (!deleted.ok()) {
@@ -66,13 +117,23 @@ void CatalogueCommands::openCatalogue()
         inform(QStringLiteral("DB not found!"));
         return;
     }
+    if (const QString refusal = ownFileRefusal(m_state, chosen); !refusal.isEmpty()) {
+        inform(refusal);
+        return;
+    }
+    if (m_releaseEditor && !m_releaseEditor())
+        return;
     takeCatalogueIntoUse(chosen, m_state.MovieCataloguePath);
 }
 
 bool CatalogueCommands::takeCatalogueIntoUse(const QString &path, QString previousPath)
 {
     m_state.MovieCataloguePath = path;
-    const Status prepared = BackupCatalogue(m_state);
+    // The start-up rule: a catalogue that lost most of its records replaces its backup only
+    // when the user says so.
+    const Status prepared = BackupCatalogue(m_state, [this](const QString &question) {
+        return m_services.messages && m_services.messages->ShowMessage(question, u'Q');
+    });
     if (!prepared.ok()) {
         inform(prepared.error());
         // A catalogue that could not be created is not taken into use.

@@ -346,11 +346,20 @@ MovieEditor::SaveResult MovieEditor::addModify()
 
 bool MovieEditor::clearCancel()
 {
-    if (m_state.MovieModified && m_services.messages->ShowMessage(SaveQuestion, u'Q')) {
-        // The user asked for the save: when it is refused (no title or support) or cannot be
-        // written, everything stays on screen and whatever asked for the clearing stops.
-        if (addModify() != SaveResult::Stored)
+    if (m_state.MovieModified) {
+        switch (m_services.messages->AskToSave(SaveQuestion)) {
+        case MessageService::SaveAnswer::Save:
+            // The user asked for the save: when it is refused (no title or support) or cannot
+            // be written, everything stays on screen and whatever asked for the clearing stops.
+            if (addModify() != SaveResult::Stored)
+                return false;
+            break;
+        case MessageService::SaveAnswer::Discard:
+            break;
+        case MessageService::SaveAnswer::Cancel:
+            // Escape or the close box: nothing saved, nothing dropped, the action stops.
             return false;
+        }
     }
     clearEditorControls();
     m_cast->setModifyMode(false);

@@ -467,10 +467,13 @@ bool Form_Filmography::addModify()
 
 bool Form_Filmography::offerToSave()
 {
-    if (!m_state.PersonModified
-        || !m_services.messages->ShowMessage(
-            QStringLiteral("The Filmography has been modified, do you want to save it?"), u'Q'))
+    if (!m_state.PersonModified)
         return true;
+    // Escape or the close box on the question stop the action: nothing is saved or dropped.
+    const MessageService::SaveAnswer answer = m_services.messages->AskToSave(
+        QStringLiteral("The Filmography has been modified, do you want to save it?"));
+    if (answer != MessageService::SaveAnswer::Save)
+        return answer == MessageService::SaveAnswer::Discard;
     // The user asked for the save: when it is refused (no name) or cannot be written, the
     // person stays on screen rather than being dropped.
     return addModify();

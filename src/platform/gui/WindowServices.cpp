@@ -95,42 +95,100 @@ Form_Message *MessageWindowService::window() const
 
 bool MessageWindowService::ShowMessage(const QString &text, QChar kind)
 {
+    if (kind != u'Q') {
+        inform(text);
+        return false;
+    }
+    return ask(text, false) == u"Y";
+}
+
+MessageService::SaveAnswer MessageWindowService::AskToSave(const QString &text)
+{
+    const QString answer = ask(text, true);
+    if (answer == u"Y")
+        return SaveAnswer::Save;
+    return answer == u"N" ? SaveAnswer::Discard : SaveAnswer::Cancel;
+}
+
+void MessageWindowService::inform(const QString &text)
+{
+    // The question on screen keeps its window; the information follows its answer.
+    if (m_questionsWaiting > 0) {
+        m_heldInformations.append(text);
+        return;
+    }
     const bool fresh = !m_window;
     if (fresh)
         m_window = new Form_Message(m_state);
     Form_Message *window = m_window;
-    window->present(text, kind);
+    window->present(text, u'I');
     if (fresh)
         centreOnScreen(window, m_screen);
-
     // Modality can only change while the window is hidden.
-    const Qt::WindowModality wanted = kind == u'Q' ? Qt::ApplicationModal : Qt::NonModal;
-    if (window->windowModality() != wanted) {
+    if (window->windowModality() != Qt::NonModal) {
         window->hide();
-        window->setWindowModality(wanted);
+        window->setWindowModality(Qt::NonModal);
     }
-    if (kind != u'Q') {
-        window->show();
-        window->raise();
-        return false;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QString MessageWindowService::ask(const QString &text, bool cancellable)
+{
+    // The shared window asks the first question; one asked while it waits has its own.
+    const bool nested = m_questionsWaiting > 0;
+    const bool fresh = nested || !m_window;
+    QPointer<Form_Message> window;
+    if (nested) {
+        window = new Form_Message(m_state);
+    } else {
+        if (!m_window)
+            m_window = new Form_Message(m_state);
+        window = m_window;
+    }
+    window->present(text, u'Q', cancellable);
+    // A new window is centred; the shared one comes back where the user left it.
+    if (fresh)
+        centreOnScreen(window, m_screen);
+    if (window->windowModality() != Qt::ApplicationModal) {
+        window->hide();
+        window->setWindowModality(Qt::ApplicationModal);
     }
 
+    ++m_questionsWaiting;
     m_state.MessageAnswer.clear();
+    QString answer;
     QEventLoop loop;
-    // The wait ends with Yes, No, the close box, or any other way the window goes away
-    // (which counts as No), so a question can never wait for ever on a hidden window.
-    QObject::connect(window, &Form_Message::answered, &loop, &QEventLoop::quit);
+    // The wait ends with Yes, No, the close box, or any other way the window goes away, so a
+    // question can never wait for ever on a hidden window.
+    QObject::connect(window, &Form_Message::answered, &loop, [&answer, this, &loop] {
+        answer = m_state.MessageAnswer;
+        loop.quit();
+    });
     QObject::connect(window, &Form_Message::hidden, &loop, &QEventLoop::quit);
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window->show();
     window->raise();
     window->activateWindow();
     loop.exec();
-    if (m_state.MessageAnswer.isEmpty())
-        m_state.MessageAnswer = QStringLiteral("N");
-    if (m_window && m_window->isVisible() && m_window->windowModality() == Qt::ApplicationModal)
-        m_window->hide();
-    return m_state.MessageAnswer == u"Y";
+    --m_questionsWaiting;
+
+    // Dismissed without an answer: No, or nothing at all for a question that may cancel.
+    if (answer.isEmpty() && !cancellable)
+        answer = QStringLiteral("N");
+    m_state.MessageAnswer = answer;
+    if (window && window->isVisible())
+        window->hide();
+    if (nested)
+        delete window.data();
+
+    if (m_questionsWaiting == 0 && !m_heldInformations.isEmpty()) {
+        const QString held = m_heldInformations.join(QStringLiteral("\r\n\r\n"));
+        m_heldInformations.clear();
+        inform(held);
+    }
+    return answer;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -12,7 +13,10 @@ class Form_Message;
 
 // ShowMessage through the real message window. An information is shown without modality and
 // returns at once. A question is modal to the whole application while it waits, so no other
-// command can change what the question is about before it is answered.
+// command can change what the question is about before it is answered. A question keeps its
+// window until it is answered: an information that arrives meanwhile (a background job that
+// ends) is shown once the question is answered, and a question asked meanwhile gets a window
+// of its own. Every message takes the keyboard focus when shown.
 class MessageWindowService final : public MessageService
 {
 public:
@@ -20,14 +24,22 @@ public:
     ~MessageWindowService() override;
 
     bool ShowMessage(const QString &text, QChar kind) override;
+    SaveAnswer AskToSave(const QString &text) override;
 
     // The message window while it exists (for tests and for closing the program).
     Form_Message *window() const;
 
 private:
+    // Waits for the answer to a question; "Y", "N", or "" when the question was dismissed
+    // without one (Escape, the close box) and `cancellable` lets that stand.
+    QString ask(const QString &text, bool cancellable);
+    void inform(const QString &text);
+
     AppState &m_state;
     ScreenService *m_screen;
     QPointer<Form_Message> m_window;
+    int m_questionsWaiting = 0;
+    QStringList m_heldInformations;
 };
 
 // The common open and save dialogs. An initial path whose file name holds a wildcard

@@ -24,7 +24,8 @@ Form_Message::Form_Message(AppState &state, QWidget *parent)
     setObjectName(QStringLiteral("Form_Message"));
     setWindowTitle(QStringLiteral("Reeldex"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // Escape dismisses an information and answers a question with No.
+    // Escape dismisses an information and answers a question with No (a question that may
+    // cancel, with no answer).
     hideOnEscape(this);
 
     m_alert = new QLabel(this);
@@ -71,8 +72,9 @@ Form_Message::Form_Message(AppState &state, QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void Form_Message::present(const QString &text, QChar kind)
+void Form_Message::present(const QString &text, QChar kind, bool cancellable)
 {
+    m_cancellable = cancellable && kind != u'I';
     const bool information = kind == u'I';
     m_yes->setVisible(!information);
     m_no->setVisible(!information);
@@ -106,8 +108,9 @@ void Form_Message::answer(const QString &value)
 
 void Form_Message::closeEvent(QCloseEvent *event)
 {
-    // The close box counts as No; the window is then destroyed and made afresh next time.
-    m_state.MessageAnswer = QStringLiteral("N");
+    // The close box counts as No (for a question that may cancel, as no answer at all); the
+    // window is then destroyed and made afresh next time.
+    m_state.MessageAnswer = m_cancellable ? QString() : QStringLiteral("N");
     emit answered();
     QWidget::closeEvent(event);
 }

@@ -15,7 +15,9 @@ public:
     explicit Form_Message(AppState &state, QWidget *parent = nullptr);
 
     // Shows the text with Close (kind 'I') or with Yes and No (any other kind); does not wait.
-    void present(const QString &text, QChar kind);
+    // For a `cancellable` question, the close box gives no answer (MessageAnswer stays "")
+    // instead of No.
+    void present(const QString &text, QChar kind, bool cancellable = false);
 
 signals:
     void answered();
@@ -34,4 +36,5 @@ private:
     QPushButton *m_yes;
     QPushButton *m_no;
     QPushButton *m_close;
+    bool m_cancellable = false;
 };

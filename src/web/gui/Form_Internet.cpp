@@ -150,17 +150,18 @@ void Form_Internet::clearList()
     m_queryLinks.clear();
 }
 
-bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
+bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE, QWidget *requester)
 {
     if (m_busy || m_abandoned || !m_services.messages)
         return false;
+    m_requester = requester;
+    m_hasRequester = requester != nullptr;
     bringForward();
     m_queryKind = isTitleKind(myTYPE) ? QStringLiteral("T") : QStringLiteral("N");
     Result<std::shared_ptr<MovieDataSource>> source = OpenChosenSource(m_state);
     if (!source) {
         clearList();
-        hide();
-        m_outcome = Outcome::Failed;
+        keepOpenAfter(Outcome::Failed);
         m_services.messages->ShowMessage(source.error(), u'I');
         return false;
     }
@@ -180,14 +181,16 @@ bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
 
     WebClient &web = *m_services.web;
     web.Navigate(SearchAddress(siteBase(), m_queryKind, myQUERY));
+    // A page that does not arrive is reported once, with the site and the reason, by the wait.
     const PageWait wait = WaitForPageResult(web, m_state.WebTimeout, *m_services.messages);
     if (wait != PageWait::Complete) {
         setBusy(false);
-        m_outcome = wait == PageWait::Stopped ? Outcome::Cancelled : Outcome::Failed;
-        if (wait == PageWait::Failed)
-            m_services.messages->ShowMessage(
-                QStringLiteral("Error while getting data, please retry!"), u'I');
-        hide();
+        if (wait == PageWait::Stopped) {
+            m_outcome = Outcome::Cancelled;
+            hide();
+        } else {
+            keepOpenAfter(Outcome::Failed);
+        }
         return false;
     }
     const QueryResults results = ReadQueryAnswer(web.document(), m_queryKind, myQUERY);
@@ -200,14 +203,34 @@ bool Form_Internet::queryInternet(const QString &myQUERY, const QString &myTYPE)
         m_outcome = Outcome::Listed;
         return true;
     }
-    m_outcome = Outcome::NothingFound;
-    hide();
+    keepOpenAfter(Outcome::NothingFound);
     return false;
+}
+
+void Form_Internet::keepOpenAfter(Outcome outcome)
+{
+    // The window stays with an empty list: a page saved from a browser can still be opened
+    // from it when the site does not answer or lists nothing.
+    m_outcome = outcome;
+    setStatus(outcome == Outcome::Failed ? QStringLiteral("  Error while getting data!")
+                                         : QStringLiteral("  Nothing found."));
+}
+
+bool Form_Internet::requesterGone()
+{
+    if (!m_hasRequester || (m_requester && m_requester->isVisible()))
+        return false;
+    // The window the entries were listed for has been closed: nothing is fetched for it.
+    clearList();
+    hide();
+    return true;
 }
 
 void Form_Internet::confirm()
 {
     if (m_busy || m_abandoned || !m_services.messages || (!m_source && !m_services.web))
+        return;
+    if (requesterGone())
         return;
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
     const int row = selected.isEmpty() ? -1 : m_list->row(selected.first());
@@ -230,13 +253,13 @@ void Form_Internet::confirm()
     // After a direct hit the client already holds the title page.
     if (!(title && m_queryLinks.first() == FoundLink)) {
         web.Navigate(EntryAddress(siteBase(), m_queryKind, link));
+        // A page that does not arrive has been reported by the wait, with the site and the
+        // reason; one the user stopped (Cancel, the close box) is not reported.
         const PageWait wait = WaitForPageResult(web, m_state.WebTimeout, *m_services.messages);
         if (wait != PageWait::Complete) {
             setBusy(false);
-            // A page the user stopped (Cancel, the close box) is not reported.
             if (wait == PageWait::Failed)
-                m_services.messages->ShowMessage(
-                    QStringLiteral("Error while getting data, please retry!"), u'I');
+                setStatus(QStringLiteral("  Error while getting data!"));
             return;
         }
     }
@@ -265,8 +288,7 @@ bool Form_Internet::querySource(const QString &myQUERY)
     setStatus(QStringLiteral("  Please wait.... getting data...."));
     const Result<QList<SourceEntry>> entries = m_source->find(m_queryKind, myQUERY);
     if (!entries) {
-        hide();
-        m_outcome = Outcome::Failed;
+        keepOpenAfter(Outcome::Failed);
         m_services.messages->ShowMessage(entries.error(), u'I');
         return false;
     }
@@ -279,8 +301,7 @@ bool Form_Internet::querySource(const QString &myQUERY)
         m_outcome = Outcome::Listed;
         return true;
     }
-    m_outcome = Outcome::NothingFound;
-    hide();
+    keepOpenAfter(Outcome::NothingFound);
     return false;
 }
 
@@ -307,6 +328,8 @@ void Form_Internet::confirmSource(const QString &id)
 void Form_Internet::openSavedPage()
 {
     if (m_busy || !m_services.fileDialogs || !m_services.messages)
+        return;
+    if (requesterGone())
         return;
     const QString path = m_services.fileDialogs->openFile(QStringLiteral("Open saved page"),
         QString(), QStringLiteral("Web pages (*.html *.htm);;All files (*)"));

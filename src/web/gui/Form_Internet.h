@@ -5,6 +5,7 @@
 #include "web/NamePage.h"
 #include "web/TitlePage.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -30,9 +31,13 @@ public:
 
     // Shows the window and lists the entries found for `myQUERY`, of kind `myTYPE` ("T" for a
     // title, any other value for a name). True when at least one entry is listed (the window
-    // stays open for the choice); false otherwise, with the window hidden. Also false, doing
-    // nothing, while another query or Confirm is under way.
-    bool queryInternet(const QString &myQUERY, const QString &myTYPE);
+    // stays open for the choice). False otherwise: when the page did not arrive or nothing
+    // was found the window stays shown with an empty list, so a saved page can be opened
+    // instead; a query the user stopped hides it. Also false, doing nothing, while another
+    // query or Confirm is under way. A `requester` (a window that asked for a person) must
+    // still be shown when Confirm or Open saved page is used; once it is closed they fetch
+    // and read nothing.
+    bool queryInternet(const QString &myQUERY, const QString &myTYPE, QWidget *requester = nullptr);
 
     // How the last query ended: entries listed, none found, the page not received (already
     // reported), or cancelled by the user while the page loaded.
@@ -81,6 +86,8 @@ private:
     void setBusy(bool busy);
     void clearList();
     bool querySource(const QString &myQUERY);
+    void keepOpenAfter(Outcome outcome);
+    bool requesterGone();
     void confirmSource(const QString &id);
 
     AppState &m_state;
@@ -90,6 +97,8 @@ private:
     QStringList m_queryLinks;
     // The source the last query listed from; null when it was the movie site.
     std::shared_ptr<MovieDataSource> m_source;
+    QPointer<QWidget> m_requester;
+    bool m_hasRequester = false;
     bool m_busy = false;
     Outcome m_outcome = Outcome::NothingFound;
     bool m_abandoned = false;

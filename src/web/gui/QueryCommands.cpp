@@ -58,6 +58,45 @@ void setListRows(QWidget &root, const QString &name, const QStringList &rows)
 
 } // namespace
 
+namespace {
+
+// Watches the two title boxes of an editor, to tell which one the user typed in last: a
+// Movie Title typed after the Original Title last changed (typed, filled by Confirm, or by
+// loading or clearing the movie) is the title to look up.
+class TitleTyping final : public QObject
+{
+public:
+    explicit TitleTyping(QWidget &editor)
+        : QObject(&editor)
+    {
+        setObjectName(QStringLiteral("TitleTyping"));
+        auto *title = editor.findChild<QLineEdit *>(QStringLiteral("Text_Movie_Title"));
+        auto *original = editor.findChild<QLineEdit *>(QStringLiteral("Text_Original_Title"));
+        if (title)
+            connect(title, &QLineEdit::textEdited, this, [this] { m_titleTypedLast = true; });
+        if (original)
+            connect(original, &QLineEdit::textChanged, this, [this] { m_titleTypedLast = false; });
+    }
+    bool titleTypedLast() const { return m_titleTypedLast; }
+
+private:
+    bool m_titleTypedLast = false;
+};
+
+TitleTyping &titleTyping(QWidget &editor)
+{
+    auto *typing = editor.findChild<TitleTyping *>(
+        QStringLiteral("TitleTyping"), Qt::FindDirectChildrenOnly);
+    return typing ? *typing : *new TitleTyping(editor);
+}
+
+} // namespace
+
+void trackTitleTyping(QWidget &editor)
+{
+    titleTyping(editor);
+}
+
 void MovieGetData(QWidget &editor, MessageService &messages, Form_Internet &internet)
 {
     // A query under way keeps its place; its window comes forward instead.
@@ -65,18 +104,28 @@ void MovieGetData(QWidget &editor, MessageService &messages, Form_Internet &inte
         internet.bringForward();
         return;
     }
+    const TitleTyping &typing = titleTyping(editor);
     const QString originalTitle = QStringLiteral("Text_Original_Title");
-    if (spaceTrimmed(controlText(editor, originalTitle)).isEmpty()) {
-        const QString title = spaceTrimmed(controlText(editor, QStringLiteral("Text_Movie_Title")));
+    const QString title = spaceTrimmed(controlText(editor, QStringLiteral("Text_Movie_Title")));
+    // The title typed last is looked up: the Original Title as it stands, unless it is empty
+    // or the Movie Title was typed after it last changed (a new movie typed over the last one
+    // fetched). Then the Movie Title is searched and, once entries are listed, copied into
+    // the Original Title box; a query that fails or is stopped leaves both boxes as they were.
+    QString query = controlText(editor, originalTitle);
+    const bool fromTitle
+        = spaceTrimmed(query).isEmpty() || (typing.titleTypedLast() && !title.isEmpty());
+    if (fromTitle) {
         if (title.isEmpty()) {
             messages.ShowMessage(QStringLiteral("Insert the Movie Title!"), u'I');
             return;
         }
-        setControlText(editor, originalTitle, title);
+        query = title;
     }
+    const bool listed = internet.queryInternet(query, QStringLiteral("T"));
+    if (listed && fromTitle)
+        setControlText(editor, originalTitle, title);
     // A page that did not arrive has been reported already: it says nothing of the movie.
-    if (!internet.queryInternet(controlText(editor, originalTitle), QStringLiteral("T"))
-        && internet.lastOutcome() == Form_Internet::Outcome::NothingFound)
+    if (!listed && internet.lastOutcome() == Form_Internet::Outcome::NothingFound)
         messages.ShowMessage(
             QStringLiteral("Movie not found!\r\nTry inserting the Original Title"), u'I');
 }
@@ -133,6 +182,7 @@ void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet)
 {
     Form_Main *window = &mainWindow;
     QPointer<Form_Internet> query = &internet;
+    trackTitleTyping(mainWindow);
     QObject::connect(window, &Form_Main::queryImdbRequested, window, [window, query] {
         if (query && window->services().messages)
             MovieGetData(*window, *window->services().messages, *query);
@@ -147,7 +197,8 @@ void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet)
         });
 }
 
-bool NameGetData(const QString &name, MessageService &messages, Form_Internet &internet)
+bool NameGetData(
+    const QString &name, MessageService &messages, Form_Internet &internet, QWidget *requester)
 {
     if (internet.isBusy()) {
         internet.bringForward();
@@ -157,7 +208,7 @@ bool NameGetData(const QString &name, MessageService &messages, Form_Internet &i
         messages.ShowMessage(QStringLiteral("Insert the Name!"), u'I');
         return false;
     }
-    if (internet.queryInternet(name, QStringLiteral("N")))
+    if (internet.queryInternet(name, QStringLiteral("N"), requester))
         return true;
     if (internet.lastOutcome() == Form_Internet::Outcome::NothingFound)
         messages.ShowMessage(QStringLiteral("Name not found!"), u'I');

@@ -16,11 +16,17 @@ class QObject;
 class QWidget;
 
 // The Get Data command of the movie editor, run on the window that holds the editor's
-// controls (found by object name): checks the two title boxes, fills an empty original title
-// from the title, and starts a title query. Shows "Movie not found!" when the site lists
-// nothing (not when the page did not arrive: that has been reported). While another query or
-// Confirm is under way, brings the query window forward instead.
+// controls (found by object name): starts a title query for the title the user typed last,
+// the Original Title, or the Movie Title when the Original Title is empty or the Movie Title
+// was typed after it last changed; that Movie Title fills the Original Title box once entries
+// are listed. Shows "Movie not found!" when the site lists nothing (not when the page did not
+// arrive: that has been reported). While another query or Confirm is under way, brings the
+// query window forward instead.
 void MovieGetData(QWidget &editor, MessageService &messages, Form_Internet &internet);
+
+// Starts watching the editor's title boxes for MovieGetData (done by connectMovieQuery, and
+// by the first MovieGetData otherwise).
+void trackTitleTyping(QWidget &editor);
 
 // Writes the values of a confirmed title page into the editor's controls, each one like typed
 // text (empty values too), and marks the movie as modified and unsaved.
@@ -40,7 +46,10 @@ void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet);
 // found!" when the site lists nothing (brings the query window forward while another query
 // is under way). Returns true when entries are listed; the values of the entry
 // the user confirms then reach the function given to connectNameQuery.
-bool NameGetData(const QString &name, MessageService &messages, Form_Internet &internet);
+// The entries are listed for `requester` (the filmography window): once it is closed,
+// Confirm fetches nothing.
+bool NameGetData(const QString &name, MessageService &messages, Form_Internet &internet,
+    QWidget *requester = nullptr);
 
 // Calls `fill` with the values of every name page confirmed in `internet`, for as long as
 // `context` lives. The film entries are each listed once, in page order.
