@@ -1,23 +1,12 @@
 #include "engine/SearchFold.h"
 
-QString FoldForFilter(QStringView text)
+#include <array>
+
+namespace {
+
+// The fold of any text: decomposed, combining marks left out, case folded.
+QString foldAny(QStringView text)
 {
-    bool ascii = true;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
-        QString out(text.size(), Qt::Uninitialized);
-        QChar *to = out.data();
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            *to++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u - u'A' + u'a') : u);
-        }
-        return out;
-    }
     const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD);
     QString plain;
     plain.reserve(decomposed.size());
@@ -30,4 +19,44 @@ QString FoldForFilter(QStringView text)
     QString folded = std::move(plain).toCaseFolded();
     folded.replace(u'\u00df', QStringLiteral("ss"));
     return folded;
+}
+
+// The folds of the characters below U+0100, made once: most titles of a Windows-1252
+// catalogue are made of them alone, and are folded a character at a time from this table.
+const std::array<QString, 256> &latin1Folds()
+{
+    static const std::array<QString, 256> table = [] {
+        std::array<QString, 256> folds;
+        for (char16_t c = 0; c < 256; ++c)
+            folds[c] = foldAny(QStringView(&c, 1));
+        return folds;
+    }();
+    return table;
+}
+
+} // namespace
+
+QString FoldForFilter(QStringView text)
+{
+    char16_t highest = 0;
+    for (const QChar c : text)
+        highest = std::max(highest, c.unicode());
+    if (highest < 0x80) {
+        QString out(text.size(), Qt::Uninitialized);
+        QChar *to = out.data();
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            *to++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u - u'A' + u'a') : u);
+        }
+        return out;
+    }
+    if (highest < 0x100) {
+        const auto &folds = latin1Folds();
+        QString out;
+        out.reserve(text.size() + 8);
+        for (const QChar c : text)
+            out += folds[c.unicode()];
+        return out;
+    }
+    return foldAny(text);
 }

@@ -309,11 +309,13 @@ private slots:
         }
         QXmlStreamReader reader(out);
         QStringList texts;
+        const QStringList wanted { u"movie"_s, u"cast"_s, u"plot_outline"_s, u"genre"_s };
         while (!reader.atEnd()) {
-            if (reader.readNext() == QXmlStreamReader::StartElement
-                && QStringList({ u"movie"_s, u"cast"_s, u"plot_outline"_s, u"genre"_s })
-                       .contains(reader.name()))
-                texts.append(reader.name() + u'=' + reader.readElementText());
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QString name = reader.name().toString();
+            if (wanted.contains(name))
+                texts.append(name + u'=' + reader.readElementText());
         }
         QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
         QCOMPARE(texts,
@@ -322,7 +324,7 @@ private slots:
 
         QByteArray text;
         ExportWriter(ExportKind::PlainText, QString(), encoding).record(text, fields);
-        QVERIFY(text.contains(title.left(20)));
+        QVERIFY(text.contains(title));
     }
 
     // Records made only of what grows most when written: every byte an entity or a character

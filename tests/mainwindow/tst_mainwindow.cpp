@@ -958,7 +958,7 @@ void MainWindowTest::catalogueCommandsEmptyTheEditor()
     QCOMPARE(p.messages(), QStringList { SaveQuestion });
     QCOMPARE(readFile(first).contains("|Changed|"), answer);
     QCOMPARE(p.state.MovieCataloguePath,
-        command == u"Command_DBNew" ? other + QStringLiteral(".db") : other);
+        command == u"Command_DBNew" ? QString(other + QStringLiteral(".db")) : other);
     QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QString());
     QCOMPARE(p.text(QStringLiteral("Combo_Support")), QString());
     QCOMPARE(p.text(QStringLiteral("Text_Genre")), QString());
@@ -1012,7 +1012,8 @@ void MainWindowTest::catalogueCommandsRefuseProgramFiles()
     p.start();
     p.dir.write(QStringLiteral("Movie_Data.tmp"), threeMovies());
     const QString path = p.dir.path(file);
-    const QString named = command == u"Command_DBNew" ? path + QStringLiteral(".db") : path;
+    const QString named
+        = command == u"Command_DBNew" ? QString(path + QStringLiteral(".db")) : path;
     const QByteArray before = readFile(named);
     const QByteArray settings = p.dir.read(QStringLiteral("Reeldex.cfg"));
     p.scripted.fileDialogs.paths = { path };
@@ -1276,9 +1277,9 @@ void MainWindowTest::configDialogNormalises()
     QVERIFY(!config->isVisible());
     QCOMPARE(p.state.WebTimeout, stored);
     const QByteArray expected
-        = "DVD:/covers/dvd/\r\nVHS:/covers/vhs/\r\nDIVX:/\r\nPIC:/\r\nMOVIE:/\r\nTIMEOUT:"
+        = "DVD:/covers/dvd/\r\nVHS:/covers/vhs/\r\nDIVX:\r\nPIC:\r\nMOVIE:\r\nTIMEOUT:"
         + QByteArray::number(stored)
-        + "\r\nSHOW:viewer\r\nSHOWER:EXT\r\nMICRODVDINI:/\r\nCD1:E:\r\nCD2: F\r\nLASTDB:"
+        + "\r\nSHOW:viewer\r\nSHOWER:EXT\r\nMICRODVDINI:\r\nCD1:E:\r\nCD2: F\r\nLASTDB:"
         + p.state.MovieCataloguePath.toUtf8()
         + "\r\nSITE:" REELDEX_IMDB_BASE "\r\nSOURCE:SITE\r\nBLURAY:\r\nUHD:\r\n";
     QCOMPARE(p.dir.read(QStringLiteral("Reeldex.cfg")), expected);

@@ -251,15 +251,16 @@ void MainWindowPartsTest::messagesTakeTheFocus()
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     service.ShowMessage(QStringLiteral("Select an actor!"), u'I');
-    QTRY_COMPARE(QApplication::activeWindow(), service.window());
-    QCOMPARE(QApplication::focusWidget(), button(service.window(), "Command_Close"));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(service.window()));
+    QCOMPARE(QApplication::focusWidget(),
+        static_cast<QWidget *>(button(service.window(), "Command_Close")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!service.window()->isVisible());
 
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     service.ShowMessage(QStringLiteral("Select a movie!"), u'I');
-    QTRY_COMPARE(QApplication::activeWindow(), service.window());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(service.window()));
 }
 
 void MainWindowPartsTest::divxWindow()

@@ -661,7 +661,8 @@ void TestWebQuery::savedPageAfterAFailedQuery()
     QSignalSpy people(&window(), &Form_Internet::personDataRead);
     QVERIFY(!window().queryInternet(u"Night Train"_s, kind));
     QVERIFY(window().isVisible());
-    m_scripted->fileDialogs.paths = { QStringLiteral(REELDEX_FIXTURES "/moviedata/pages/") + page };
+    m_scripted->fileDialogs.paths
+        = { QString(QStringLiteral(REELDEX_FIXTURES "/moviedata/pages/") + page) };
     QTest::mouseClick(window().findChild<QPushButton *>(u"Command_OpenSaved"_s), Qt::LeftButton);
     QCOMPARE(movies.size(), kind == u"T" ? 1 : 0);
     QCOMPARE(people.size(), kind == u"T" ? 0 : 1);
@@ -806,6 +807,12 @@ void TestWebQuery::renderWindow()
     QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
     QVERIFY(select(0));
     window().grab().save(out + u"/Form_Internet.png"_s);
+    // After a failed query: an empty list, the failure in the status line.
+    FixtureServer::Reply refused;
+    refused.status = 503;
+    m_server->route("/Tsearch?Stuck", refused);
+    QVERIFY(!window().queryInternet(u"Stuck"_s, u"T"_s));
+    window().grab().save(out + u"/Form_Internet_failed.png"_s);
 }
 
 QTEST_MAIN(TestWebQuery)

@@ -117,6 +117,8 @@ void MessageWindowService::inform(const QString &text)
         m_heldInformations.append(text);
         return;
     }
+    if (m_window && m_window->wasClosed())
+        m_window = nullptr;
     const bool fresh = !m_window;
     if (fresh)
         m_window = new Form_Message(m_state);
@@ -138,11 +140,13 @@ QString MessageWindowService::ask(const QString &text, bool cancellable)
 {
     // The shared window asks the first question; one asked while it waits has its own.
     const bool nested = m_questionsWaiting > 0;
-    const bool fresh = nested || !m_window;
+    const bool fresh = nested || !m_window || m_window->wasClosed();
     QPointer<Form_Message> window;
     if (nested) {
         window = new Form_Message(m_state);
     } else {
+        if (m_window && m_window->wasClosed())
+            m_window = nullptr;
         if (!m_window)
             m_window = new Form_Message(m_state);
         window = m_window;
@@ -182,6 +186,8 @@ QString MessageWindowService::ask(const QString &text, bool cancellable)
         window->hide();
     if (nested)
         delete window.data();
+    else if (window && window->wasClosed())
+        m_window = nullptr; // deleted by Qt in a moment; the next message makes a new one
 
     if (m_questionsWaiting == 0 && !m_heldInformations.isEmpty()) {
         const QString held = m_heldInformations.join(QStringLiteral("\r\n\r\n"));

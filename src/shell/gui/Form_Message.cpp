@@ -111,6 +111,7 @@ void Form_Message::closeEvent(QCloseEvent *event)
     // The close box counts as No (for a question that may cancel, as no answer at all); the
     // window is then destroyed and made afresh next time.
     m_state.MessageAnswer = m_cancellable ? QString() : QStringLiteral("N");
+    m_closed = true;
     emit answered();
     QWidget::closeEvent(event);
 }

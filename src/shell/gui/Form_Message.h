@@ -18,6 +18,9 @@ public:
     // For a `cancellable` question, the close box gives no answer (MessageAnswer stays "")
     // instead of No.
     void present(const QString &text, QChar kind, bool cancellable = false);
+    // Whether the window was closed with its close box: it is then on its way out, and the
+    // next message needs a new one.
+    bool wasClosed() const { return m_closed; }
 
 signals:
     void answered();
@@ -37,4 +40,5 @@ private:
     QPushButton *m_no;
     QPushButton *m_close;
     bool m_cancellable = false;
+    bool m_closed = false;
 };

@@ -72,8 +72,12 @@ public:
         setObjectName(QStringLiteral("TitleTyping"));
         auto *title = editor.findChild<QLineEdit *>(QStringLiteral("Text_Movie_Title"));
         auto *original = editor.findChild<QLineEdit *>(QStringLiteral("Text_Original_Title"));
-        if (title)
+        // A line edit tells of a change before it tells that the user typed it, so a title
+        // set by the program (a movie loaded, the editor cleared) counts as typed by no one.
+        if (title) {
+            connect(title, &QLineEdit::textChanged, this, [this] { m_titleTypedLast = false; });
             connect(title, &QLineEdit::textEdited, this, [this] { m_titleTypedLast = true; });
+        }
         if (original)
             connect(original, &QLineEdit::textChanged, this, [this] { m_titleTypedLast = false; });
     }
