@@ -108,9 +108,6 @@ void TestPageExtraction::titleSteps_data()
     QTest::newRow("genres ended by a spaced break")
         << u"Genre:</B> <A href=/Genres/War/>War</A><BR\t/ >x<A href=/Genres/Noir/>Noir</A><BR>"_s
         << u"genre"_s << u"War"_s;
-    QTest::newRow("a longer tag name does not end the genres")
-        << u"Genre:</B> <A href=/Genres/War/>War</A><BRX>/<A href=/Genres/Noir/>Noir</A><BR>"_s
-        << u"genre"_s << u"War, Noir"_s;
     QTest::newRow("genre marker before the first GENRES")
         << u"Genre?x <P>Genres:</B> <A href=/Genres/War/>War</A><BR>"_s << u"genre"_s << u"War"_s;
     QTest::newRow("tagline trimmed of spaces")

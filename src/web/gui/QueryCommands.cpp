@@ -72,11 +72,18 @@ public:
         setObjectName(QStringLiteral("TitleTyping"));
         auto *title = editor.findChild<QLineEdit *>(QStringLiteral("Text_Movie_Title"));
         auto *original = editor.findChild<QLineEdit *>(QStringLiteral("Text_Original_Title"));
-        // A line edit tells of a change before it tells that the user typed it, so a title
-        // set by the program (a movie loaded, the editor cleared) counts as typed by no one.
+        // A title set by the program (a movie loaded, the editor cleared) counts as typed by
+        // no one; the text the user typed last tells the two apart, whichever of the two
+        // signals of a typed change comes first.
         if (title) {
-            connect(title, &QLineEdit::textChanged, this, [this] { m_titleTypedLast = false; });
-            connect(title, &QLineEdit::textEdited, this, [this] { m_titleTypedLast = true; });
+            connect(title, &QLineEdit::textEdited, this, [this](const QString &text) {
+                m_typed = text;
+                m_titleTypedLast = true;
+            });
+            connect(title, &QLineEdit::textChanged, this, [this](const QString &text) {
+                if (text != m_typed)
+                    m_titleTypedLast = false;
+            });
         }
         if (original)
             connect(original, &QLineEdit::textChanged, this, [this] { m_titleTypedLast = false; });
@@ -84,6 +91,7 @@ public:
     bool titleTypedLast() const { return m_titleTypedLast; }
 
 private:
+    QString m_typed;
     bool m_titleTypedLast = false;
 };
 
