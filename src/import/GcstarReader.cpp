@@ -39,9 +39,13 @@ void takeValue(
         addAll(MovieField::Country);
     else if (name == u"synopsis")
         addAll(MovieField::PlotOutline);
-    else if (name == u"format")
-        addAll(MovieField::Support);
-    else if (name == u"borrower") {
+    else if (name == u"format") {
+        // "On Hard Drive" names no medium: the movie is one without a support.
+        for (const QString &v : values) {
+            if (v.trimmed().compare(u"On Hard Drive", Qt::CaseInsensitive) != 0)
+                m.add(MovieField::Support, v);
+        }
+    } else if (name == u"borrower") {
         // GCstar writes "none" for a movie that is not lent.
         if (values.value(0).trimmed() != u"none")
             addAll(MovieField::LendTo);

@@ -333,6 +333,19 @@ private slots:
                                      u"Kelvin arrives.<BR>The ocean waits.<BR>End."_s } }),
                    rec({ { F::Movie, u"Stalker"_s }, { F::AspectRatio, u"1.37:1"_s } }) }
             << u"dropped: format 1, shelfs 2; unstored: year 1; other types: ; ids: 69293 0"_s;
+        QTest::newRow("gcstar item on a hard drive has no support")
+            << u"films.gcs"_s
+            << QByteArray(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<collection type=\"GCfilms\" items=\"2\" version=\"1.7.0\">\n"
+                   " <information><maxId>2</maxId></information>\n"
+                   " <item id=\"1\" title=\"Solaris\" date=\"1972\" format=\"On Hard Drive\"/>\n"
+                   " <item id=\"2\" title=\"Stalker\" date=\"1979\" format=\"DVD\"/>\n"
+                   "</collection>\n")
+            << QStringList { rec({ { F::Movie, u"Solaris"_s }, { F::Year, u"1972"_s } }),
+                   rec({ { F::Support, u"DVD"_s }, { F::Movie, u"Stalker"_s },
+                       { F::Year, u"1979"_s } }) }
+            << u"dropped: ; unstored: ; other types: ; ids: 0 0"_s;
         QTest::newRow("ant movie catalog as its writer produces it")
             << u"catalog.xml"_s
             << QByteArray(
