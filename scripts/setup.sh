@@ -3,11 +3,14 @@
 # Safe to run again: it does nothing when everything is present.
 set -euo pipefail
 
+# libcurl comes in its GnuTLS build: libmediainfo-dev depends on that one, and Debian lets only
+# one of libcurl's development packages be installed.
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
           fonts-dejavu-core clang libclang-rt-dev xvfb xauth python3 ccache libzip-dev
           desktop-file-utils appstream x11-utils dpkg-dev file lintian
-          libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libexpat1-dev)
+          libsqlite3-dev zlib1g-dev libcurl4-gnutls-dev libexpat1-dev
+          libmediainfo-dev mediainfo ffmpeg)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -31,6 +31,24 @@ public:
     // real one (a few milliseconds), so only a damaged or crafted file meets it.
     void setTimeLimit(qint64 msecs) { m_timeLimitMs = msecs; }
 
+    // A title as the folder scan matches file names against it.
+    struct TitleHit
+    {
+        QString id; // "tt0133093"
+        QString title;
+        QString original; // empty when the same as the title
+        int year = 0; // 0 when unknown
+        QString type; // "movie", "tvMovie", "video", ...
+        qint64 votes = 0;
+    };
+    // Titles named `text` exactly (primary, original or alternative title, accents and case
+    // ignored), most voted first; episodes never.
+    Result<QList<TitleHit>> titlesNamed(const QString &text, int limit);
+    // Titles holding every word of `text`, most voted first; episodes never.
+    Result<QList<TitleHit>> titlesWithWords(const QString &text, int limit);
+    // The title with this id ("tt0133093"); an empty list when the index does not hold it.
+    Result<QList<TitleHit>> titleHit(const QString &id);
+
 private:
     QString queryError() const;
     // The entries of a search: the rows of `exactSql` (bound to the words' key), then those of
