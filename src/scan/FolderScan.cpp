@@ -339,6 +339,7 @@ Result<ScanResult> ScanFolder(
     {
         QList<qsizetype> files; // indexes into walker.files, in part order
         QString name; // the name read for the film (without part marks)
+        ReleaseName read; // what the names of the copy and its folder say
     };
     QList<Planned> planned;
     qsizetype first = 0;
@@ -374,8 +375,8 @@ Result<ScanResult> ScanFolder(
             if (letters && (parts.size() < 2 || parts.front().first != 1)) {
                 for (const auto &p : parts) {
                     const QByteArray &path = walker.files[p.second].path;
-                    here.append(
-                        { { p.second }, QString::fromUtf8(path.mid(path.lastIndexOf('/') + 1)) });
+                    here.append({ { p.second },
+                        QString::fromUtf8(path.mid(path.lastIndexOf('/') + 1)), {} });
                 }
                 continue;
             }
@@ -387,7 +388,7 @@ Result<ScanResult> ScanFolder(
             here.append(copy);
         }
         for (const auto &[name, i] : std::as_const(singles))
-            here.append({ { i }, name });
+            here.append({ { i }, name, {} });
         std::sort(here.begin(), here.end(), [&](const Planned &a, const Planned &b) {
             return walker.files[a.files.front()].path < walker.files[b.files.front()].path;
         });
@@ -405,11 +406,11 @@ Result<ScanResult> ScanFolder(
                 size = std::max(size, walker.files[i].size);
             return size;
         };
-        for (const Planned &p : std::as_const(planned)) {
+        for (Planned &p : planned) {
             const FoundFile &f = walker.files[p.files.front()];
-            const ReleaseName name = readNames(p.name, walker.folders[f.folder].path);
-            const QString key = QString::number(f.folder) + u'|' + FoldForSearch(name.title) + u'|'
-                + QString::number(name.year);
+            p.read = readNames(p.name, walker.folders[f.folder].path);
+            const QString key = QString::number(f.folder) + u'|' + FoldForSearch(p.read.title)
+                + u'|' + QString::number(p.read.year);
             keys.append(key);
             largest[key] = std::max(largest.value(key), sizeOf(p));
         }
@@ -438,7 +439,7 @@ Result<ScanResult> ScanFolder(
         }
         const FoundFile &firstFile = walker.files[p.files.front()];
         const FoundFolder &where = walker.folders[firstFile.folder];
-        const ReleaseName name = readNames(p.name, where.path);
+        const ReleaseName &name = p.read;
         copy.title = name.title;
         copy.year = name.year;
         copy.imdbId = name.imdbId;

@@ -222,6 +222,16 @@ qsizetype strongTagAt(const QString &text, const QList<Token> &tokens, qsizetype
         QStringLiteral("^(dd|ddp|dd\\+|aac|ac3|eac3|dts|truehd|flac|opus)[1-7]$"));
     if (audioWithChannels.match(t).hasMatch())
         return gap == u"." && (next == u"0" || next == u"1") ? 2 : 1; // "DD5.1", "AAC2.0"
+    // An episode's mark ("S01E02", "S01 E02", "1x02") ends a series' name.
+    static const QRegularExpression episodeMark(
+        QStringLiteral("^(s\\d{1,2}(e\\d{1,3})?|\\d{1,2}x\\d{2})$"));
+    static const QRegularExpression episodeNumber(QStringLiteral("^e\\d{1,3}$"));
+    if (const auto m = episodeMark.match(t); m.hasMatch()) {
+        if (!m.captured(1).startsWith(u's') || !m.captured(2).isEmpty())
+            return 1;
+        if (episodeNumber.match(next).hasMatch())
+            return 2;
+    }
     return strongTags().contains(t) ? 1 : 0;
 }
 
@@ -331,8 +341,12 @@ ReleaseName ParseReleaseName(QStringView name)
     if (end == tokens.size() && end >= 3 && gapAfter(text, tokens, end - 2) == u"-"
         && isWeakTagAt(tokens, end - 2))
         --end;
-    while (end > 1 && isWeakTagAt(tokens, end - 1))
+    while (end > 1 && isWeakTagAt(tokens, end - 1)) {
+        // "Final Cut" goes as a whole: "Final" alone is no edition.
+        if (tokens[end - 1].lower == u"cut" && end > 2)
+            --end;
         --end;
+    }
 
     QString title = text.mid(tokens[0].start, tokens[end - 1].end - tokens[0].start);
     title.replace(u'.', u' ').replace(u'_', u' ');

@@ -176,14 +176,16 @@ Result<TechnicalData> ReadTechnicalData(const QByteArray &path)
     }
     mi.Open_Buffer_Finalize();
 
-    if (!accepted && mi.Count_Get(MediaInfoLib::Stream_Video) == 0)
-        return failure(QStringLiteral("not a video file"));
-    if (mi.Count_Get(MediaInfoLib::Stream_Video) == 0)
-        return failure(QStringLiteral("no video in the file"));
+    // A file cut short (or still being written) says so before it lacks its streams.
     if (field(mi, MediaInfoLib::Stream_General, 0, L"IsTruncated")
             .compare(u"yes", Qt::CaseInsensitive)
         == 0)
         return failure(QStringLiteral("the file is truncated"));
+    if (mi.Count_Get(MediaInfoLib::Stream_Video) == 0) {
+        return failure(accepted && mi.Count_Get(MediaInfoLib::Stream_Audio) > 0
+                ? QStringLiteral("no video in the file")
+                : QStringLiteral("not a video file"));
+    }
 
     TechnicalData data;
     data.size = size;

@@ -144,7 +144,7 @@ private slots:
             << "high" << 1 << "DIE.FABELHAFTE.WELT.DER.AMELIE.2001.GERMAN.DL.mkv";
         QTest::newRow("original title")
             << QStringList { "Solyaris.1972.mkv" } << "Solyaris" << 1972 << "tt9000008"
-            << "high" << 1 << "Solyaris.mkv";
+            << "high" << 1 << "Solyaris.1972.mkv";
         QTest::newRow("title punctuation ignored")
             << QStringList { "2001.A.Space.Odyssey.1968.mkv" } << "2001 A Space Odyssey" << 1968
             << "tt9000005"
@@ -268,6 +268,10 @@ private slots:
         QCOMPARE(titles, QStringList({ "Caf\uFFFD Noir", "Heat", "Psycho" }));
         // The file's own bytes are kept, so it can be read and named in a record.
         QCOMPARE(odd, latin1Name);
+        for (const char *special :
+            { "/Films/Inner/up", "/Films/self.mkv", "/Films/gone.mkv", "/Films/pipe.mkv" })
+            ::unlink(QFile::encodeName(r + QLatin1String(special)).constData());
+        ::unlink(latin1Name.constData()); // a name Qt's own removal cannot spell
     }
 
     void unreadableFolder()
@@ -324,10 +328,11 @@ private slots:
         QTemporaryDir root;
         makeTree(root.path(),
             { "Heat (1995)/Heat.CD1.avi", "Heat (1995)/Heat.CD2.avi", "Psycho.DVDRip.avi" });
-        auto result = scan(root.path());
+        const auto result = scan(root.path());
         QVERIFY(result);
-        QCOMPARE(result->copies.size(), 2);
-        result->copies[0].technical = TechnicalData { 5940, 99, "576p XviD", 1200,
+        QList<ScannedCopy> copies = result->copies;
+        QCOMPARE(copies.size(), 2);
+        copies[0].technical = TechnicalData { 5940, 99, "576p XviD", 1200,
             "AC-3 5.1 eng, MP3 2.0 fra", "16:9", 2000 };
         const QString catalogue = root.path() + "/Films.db";
         const QByteArray before = "DVD|Heat|||||||||||||||||||||||||\r\n";
@@ -339,13 +344,13 @@ private slots:
         // A cancel leaves the catalogue as it was.
         int calls = 0;
         auto cancelled = StoreScannedCopies(
-            db, catalogue, result->copies, options, [&](double) { return ++calls < 2; });
+            db, catalogue, copies, options, [&](double) { return ++calls < 2; });
         QVERIFY(cancelled);
         QVERIFY(cancelled->cancelled);
         QCOMPARE(readAll(catalogue), before);
 
         QList<double> shares;
-        auto stored = StoreScannedCopies(db, catalogue, result->copies, options, [&](double s) {
+        auto stored = StoreScannedCopies(db, catalogue, copies, options, [&](double s) {
             shares.append(s);
             return true;
         });
@@ -376,15 +381,15 @@ private slots:
         QCOMPARE(psycho[MovieField::Length], "109");
 
         // Stored again: skipped as an import skips, or replaced when asked.
-        auto again = StoreScannedCopies(db, catalogue, result->copies.mid(0, 1), options);
+        auto again = StoreScannedCopies(db, catalogue, copies.mid(0, 1), options);
         QVERIFY(again);
         QCOMPARE(again->report.imported, 0);
         QCOMPARE(again->report.skipped.size(), 1);
-        QCOMPARE(again->report.skipped.front().place, result->copies[0].files.front().displayPath);
+        QCOMPARE(again->report.skipped.front().place, copies[0].files.front().displayPath);
         options.duplicates = DuplicateChoice::Replace;
         options.support = "Blu-ray";
-        result->copies[0].storeTitle = "Heat (Director's copy)";
-        auto other = StoreScannedCopies(db, catalogue, result->copies.mid(0, 1), options);
+        copies[0].storeTitle = "Heat (Director's copy)";
+        auto other = StoreScannedCopies(db, catalogue, copies.mid(0, 1), options);
         QVERIFY(other);
         QCOMPARE(other->report.imported, 1);
         QVERIFY(readAll(catalogue).contains("\nBlu-ray|Heat (Director's copy)|"));

@@ -104,7 +104,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("episode");
         QTest::newRow("S01E02") << "Night.Desk.S01E02.720p.HDTV.x264.mkv" << true;
-        QTest::newRow("s1 e2 spaced") << "Night Desk s01 e02.mkv" << false;
+        QTest::newRow("s01 e02 spaced") << "Night Desk s01 e02.mkv" << true;
         QTest::newRow("s1e2 lower") << "night.desk.s1e02.mkv" << true;
         QTest::newRow("1x02") << "Night Desk 1x02.avi" << true;
         QTest::newRow("film") << "Se7en.1995.mkv" << false;
@@ -169,7 +169,7 @@ private slots:
         QVERIFY(!IsExtrasFolder(u"Heat (1995)"));
         for (const char *ext : { "avi", "MKV", "Mp4", "m4v", "mov", "wmv", "mpg", "mpeg", "ts",
                  "m2ts", "VOB", "ogm", "webm", "divx", "flv" })
-            QVERIFY2(HasVideoExtension(QStringLiteral("a.") + QLatin1String(ext)), ext);
+            QVERIFY2(HasVideoExtension(QString(QStringLiteral("a.") + QLatin1String(ext))), ext);
         QVERIFY(!HasVideoExtension(u"a.nfo"));
         QVERIFY(!HasVideoExtension(u"mkv"));
         QVERIFY(!HasVideoExtension(u"a.mkv.part"));

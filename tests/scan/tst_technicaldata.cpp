@@ -139,11 +139,13 @@ private slots:
 
     void partsAddUpAndLargeFilesAreNotReadWhole()
     {
-        // Two parts of 40 seconds at a high bitrate, so each file is several megabytes.
+        // Two parts of 30 seconds of noise at a high bitrate, so each file is megabytes.
         const QString folder = m_dir.path() + "/Heat (1995)";
         for (const char *part : { "/Heat.CD1.mkv", "/Heat.CD2.mkv" }) {
             QVERIFY(ScanFixture::makeClip(folder + QLatin1String(part),
-                Video + QStringList { "testsrc=size=320x240:rate=25:duration=40" },
+                Video
+                    + QStringList { "testsrc=size=320x240:rate=25:duration=30,noise=alls=60:allf=t+"
+                                    "u" },
                 { "-c:v", "libx264", "-preset", "ultrafast", "-b:v", "2M" }));
         }
         const QString first = folder + "/Heat.CD1.mkv";
