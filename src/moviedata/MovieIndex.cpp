@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // The number of an id of the form prefix + digits; -1 for anything else.
@@ -278,25 +280,26 @@ Result<QList<SourceEntry>> MovieIndex::findPeople(const QString &text)
 
 namespace {
 
-// The hits of a statement whose columns are id, title, original, year, type, votes.
-Result<QList<MovieIndex::TitleHit>> titleHits(SqliteDb &db, SqliteStatement &st, int limit)
+// Reads the hits of a statement whose columns are id, title, original, year, type, votes;
+// false when the statement failed.
+bool readTitleHits(SqliteStatement &st, int limit, QList<MovieIndex::TitleHit> &hits)
 {
-    QList<MovieIndex::TitleHit> hits;
     while (hits.size() < limit && st.step()) {
         MovieIndex::TitleHit hit;
         hit.type = st.text(4);
         if (hit.type == u"tvEpisode")
             continue;
         hit.id = TitleIdText(st.integer(0));
+        // A title known under several equal names has a key for each: it counts once.
+        if (std::any_of(hits.cbegin(), hits.cend(), [&](const auto &h) { return h.id == hit.id; }))
+            continue;
         hit.title = st.text(1);
         hit.original = st.isNull(2) ? QString() : st.text(2);
         hit.year = st.isNull(3) ? 0 : int(st.integer(3));
         hit.votes = st.integer(5);
         hits.append(hit);
     }
-    if (st.failed())
-        return Status::failure(db.error());
-    return hits;
+    return !st.failed();
 }
 
 } // namespace
@@ -308,13 +311,18 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titlesNamed(const QString &text,
     const QStringList words = SearchWords(text);
     if (words.isEmpty())
         return QList<TitleHit>();
+    m_db.setDeadline(m_timeLimitMs);
     SqliteStatement st(m_db,
-        "SELECT DISTINCT t.id, t.title, t.original, t.year, t.type, t.votes FROM title_keys k"
-        " JOIN titles t ON t.id = k.id WHERE k.key = ?1 ORDER BY k.votes DESC, k.id LIMIT 200");
+        "SELECT t.id, t.title, t.original, t.year, t.type, t.votes FROM title_keys k"
+        " JOIN title_rank r ON r.rank = k.rank JOIN titles t ON t.id = r.id"
+        " WHERE k.key = ?1 ORDER BY k.rank LIMIT 200");
     if (!st.ok())
         return Status::failure(m_db.error());
     st.bind(1, SearchKey(words.join(u' ').toUtf8()));
-    return titleHits(m_db, st, limit);
+    QList<TitleHit> hits;
+    if (!readTitleHits(st, limit, hits))
+        return Status::failure(queryError());
+    return hits;
 }
 
 Result<QList<MovieIndex::TitleHit>> MovieIndex::titlesWithWords(const QString &text, int limit)
@@ -324,6 +332,7 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titlesWithWords(const QString &t
     const QStringList words = SearchWords(text);
     if (words.isEmpty())
         return QList<TitleHit>();
+    m_db.setDeadline(m_timeLimitMs);
     SqliteStatement st(m_db,
         "SELECT t.id, t.title, t.original, t.year, t.type, t.votes FROM title_words w"
         " JOIN title_rank r ON r.rank = w.rowid JOIN titles t ON t.id = r.id"
@@ -331,19 +340,26 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titlesWithWords(const QString &t
     if (!st.ok())
         return Status::failure(m_db.error());
     st.bind(1, matchExpression(words));
-    return titleHits(m_db, st, limit);
+    QList<TitleHit> hits;
+    if (!readTitleHits(st, limit, hits))
+        return Status::failure(queryError());
+    return hits;
 }
 
 Result<QList<MovieIndex::TitleHit>> MovieIndex::titleHit(const QString &id)
 {
     if (!isOpen())
         return Status::failure(QStringLiteral("The movie index is not open."));
+    m_db.setDeadline(m_timeLimitMs);
     SqliteStatement st(
         m_db, "SELECT id, title, original, year, type, votes FROM titles WHERE id = ?1");
     if (!st.ok())
         return Status::failure(m_db.error());
     st.bind(1, idNumber(id, u"tt"));
-    return titleHits(m_db, st, 1);
+    QList<TitleHit> hits;
+    if (!readTitleHits(st, 1, hits))
+        return Status::failure(queryError());
+    return hits;
 }
 
 QString MovieIndex::titleRow(SqliteStatement &st, qint64 id)
