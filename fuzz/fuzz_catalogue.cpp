@@ -1,13 +1,15 @@
 // The catalogue reader: a catalogue file of any content is listed as the movie tree and the
 // name list, searched, exported, and its records split; a record added to it leaves every
-// other line as it was. Each input is tried in both encodings: as it is, and with the UTF-8
-// mark added (or taken away when it has one).
+// other line as it was, and one with a field over the limit changes nothing. Each input is
+// tried in both encodings: as it is, and with the UTF-8 mark added (or taken away when it has
+// one).
 #include "FuzzInput.h"
 
 #include "catalogue/ListBuilding.h"
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
 #include "engine/FileIO.h"
+#include "engine/RecordRules.h"
 #include "engine/TextEncoding.h"
 #include "export/ExportRun.h"
 #include "people/PersonRecord.h"
@@ -73,6 +75,14 @@ void tryCatalogue(const QByteArray &content)
     state.MovieFilterField = 3;
     (void)RefreshMovieTree(db, state);
     (void)RefreshNameList(db, state);
+
+    // A record with a field over the limit is refused, and the catalogue stays as it was.
+    static const QString oversized
+        = QStringLiteral("DVD|Fuzz|") + QString(MaxFieldBytes + 1, u'p') + QStringLiteral("|x");
+    Fuzz::check(!db.Add(path, oversized, QStringLiteral("0,1")).ok(),
+        "a record over the field limit was stored");
+    auto kept = FileIO::readAll(path);
+    Fuzz::check(kept.ok() && kept.value() == content, "a refused record changed the catalogue");
 
     auto snapshot = CatalogueSnapshot::load(path);
     Fuzz::check(snapshot.ok(), "the snapshot failed", snapshot.error());

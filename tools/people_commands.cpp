@@ -36,11 +36,14 @@ int addPerson(QStringList args, ToolIo &io)
         io.err << "Insert the name!\n";
         return 1;
     }
+    const QString record = BuildPersonRecord(args[1], realName, birthDate, birthPlace, films);
+    if (const QString problem = personRecordProblem(record); !problem.isEmpty()) {
+        io.err << problem << '\n';
+        return 1;
+    }
     Class_myDB db;
-    const Status status
-        = db.Add(args[0], BuildPersonRecord(args[1], realName, birthDate, birthPlace, films),
-            QString::fromLatin1(PersonKey),
-            convert ? Class_myDB::Conversion::ToUtf8 : Class_myDB::Conversion::Refuse);
+    const Status status = db.Add(args[0], record, QString::fromLatin1(PersonKey),
+        convert ? Class_myDB::Conversion::ToUtf8 : Class_myDB::Conversion::Refuse);
     return reportStore(status, QStringLiteral("person"), io);
 }
 

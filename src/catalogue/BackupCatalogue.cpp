@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 const QStringList &supportImageKeyList()
 {
@@ -28,6 +31,44 @@ qsizetype recordCount(const QString &path)
         return true;
     });
     return read.ok() ? count : -1;
+}
+
+// Whether every line of an open file is short enough for the readers (FileIO::MaxLineLength).
+// Read in blocks from the start whatever the descriptor's offset, so the copy that follows
+// is not disturbed.
+bool linesReadable(int fd)
+{
+    constexpr qsizetype Block = qsizetype(1) << 20;
+    QByteArray block(Block, Qt::Uninitialized);
+    qint64 lineLength = 0;
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(fd, block.data(), size_t(Block), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0; // a read error is the copy's to report
+        const char *begin = block.constData();
+        const char *end = begin + n;
+        for (const char *p = begin; p < end;) {
+            const void *lf = std::memchr(p, '\n', size_t(end - p));
+            const char *stop = lf ? static_cast<const char *>(lf) : end;
+            lineLength += stop - p;
+            // The reader drops one CR before the line feed; one byte more is no harm here.
+            if (lineLength > FileIO::MaxLineLength + 1)
+                return false;
+            if (lf)
+                lineLength = 0;
+            p = lf ? stop + 1 : end;
+        }
+        offset += n;
+    }
+}
+
+// Whether a file holds something and every line of it can be read.
+bool holdsReadableLines(const QString &path)
+{
+    const FileIO::SourceFile file(path);
+    return file.error().isEmpty() && file.size() > 0 && linesReadable(file.fd());
 }
 
 } // namespace
@@ -95,6 +136,17 @@ Status CatalogueBackup::run()
     for (Part &part : m_parts) {
         if (!part.source)
             continue;
+        // A catalogue that the program cannot read (a line longer than a reader takes) never
+        // replaces a backup that it can: the backup may be the last readable copy. An empty or
+        // unreadable backup is no better than the catalogue, which is then copied as it is.
+        if (!linesReadable(part.source->fd()) && holdsReadableLines(part.backup)) {
+            part.prepared = Status::failure(Paths::fileName(part.source->path())
+                + QStringLiteral(" cannot be read: a line is longer than %1 MiB. Its backup ")
+                      .arg(FileIO::MaxLineLength >> 20)
+                + Paths::fileName(part.backup) + QStringLiteral(" was kept as it was."));
+            part.source.reset();
+            continue;
+        }
         // The backup is made at every start from a catalogue that stays as it is, so it is not
         // synced: that would make every start wait for the disk.
         part.prepared = FileIO::copyOver(*part.source, part.backup, FileIO::Durability::Unsynced);

@@ -85,6 +85,35 @@ QString AssembleMovieRecord(const MovieFields &texts, const QStringList &castIte
     return line;
 }
 
+namespace {
+
+QString movieSizeMessage(int field, QStringView record)
+{
+    const QList<QStringView> fields = record.split(FieldSeparator);
+    const auto value = [&](int k) { return k < fields.size() ? fields[k] : QStringView(); };
+    const QString subject = QStringLiteral("movie \u201c")
+        + shortenedForMessage(value(MovieField::Movie)) + QStringLiteral("\u201d (")
+        + shortenedForMessage(value(MovieField::Support)) + u')';
+    const QString fieldName = field < MovieField::Count
+        ? MovieField::names()[size_t(field)]
+        : QString(QStringLiteral("field ") + QString::number(field + 1));
+    return oversizedFieldMessage(subject, fieldName);
+}
+
+} // namespace
+
+QString movieRecordProblem(QStringView record)
+{
+    const int field = oversizedField(record);
+    return field < 0 ? QString() : movieSizeMessage(field, record);
+}
+
+QString movieRecordProblem(QByteArrayView utf8Record)
+{
+    const int field = oversizedField(utf8Record);
+    return field < 0 ? QString() : movieSizeMessage(field, QString::fromUtf8(utf8Record));
+}
+
 MovieFields movieFieldsFromList(const QStringList &fields)
 {
     MovieFields result;

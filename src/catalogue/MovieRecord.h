@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,13 @@ QString MakeCastItem(const QString &actor, const QString &character);
 // The record line for the editor's texts: every field but the cast cleaned, the cast items
 // joined. Index 11 of `texts` is ignored.
 QString AssembleMovieRecord(const MovieFields &texts, const QStringList &castItems);
+
+// Why a movie record cannot be stored, "" when it can: a field longer than MaxFieldBytes,
+// named as the tool names it ("The movie “Night Train” (DVD) cannot be stored: its
+// plot_outline is longer than 1 MiB."). The editor, the tool and the import all ask it before
+// they store a movie; the engine refuses such a record in any case.
+QString movieRecordProblem(QStringView record);
+QString movieRecordProblem(QByteArrayView utf8Record);
 
 // The fields of a stored line, padded with empty fields to 26 when the line is shorter.
 MovieFields SplitMovieRecord(const QString &line);

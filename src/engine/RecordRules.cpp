@@ -70,3 +70,66 @@ QString fieldAt(const QStringList &fields, int index)
 {
     return index >= 0 && index < fields.size() ? fields[index] : QString();
 }
+
+namespace {
+
+// The bytes of a text as UTF-8, counted without converting it; the count stops once it is
+// past `limit`.
+qsizetype utf8Size(QStringView text, qsizetype limit)
+{
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // A surrogate pair is four bytes, two for each half.
+        bytes += u < 0x80 ? 1 : (u < 0x800 || c.isSurrogate()) ? 2 : 3;
+        if (bytes > limit)
+            break;
+    }
+    return bytes;
+}
+
+} // namespace
+
+int oversizedField(QStringView record)
+{
+    int index = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype bar = record.indexOf(FieldSeparator, start);
+        const QStringView field = record.sliced(start, (bar < 0 ? record.size() : bar) - start);
+        // A field of fewer units than a third of the limit fits whatever its characters.
+        if (field.size() * 3 > MaxFieldBytes && utf8Size(field, MaxFieldBytes) > MaxFieldBytes)
+            return index;
+        if (bar < 0)
+            return -1;
+        start = bar + 1;
+        ++index;
+    }
+}
+
+int oversizedField(QByteArrayView utf8Record)
+{
+    int index = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype bar = utf8Record.indexOf(char(FieldSeparator.unicode()), start);
+        if ((bar < 0 ? utf8Record.size() : bar) - start > MaxFieldBytes)
+            return index;
+        if (bar < 0)
+            return -1;
+        start = bar + 1;
+        ++index;
+    }
+}
+
+QString oversizedFieldMessage(const QString &subject, const QString &field)
+{
+    return QStringLiteral("The ") + subject + QStringLiteral(" cannot be stored: its ") + field
+        + QStringLiteral(" is longer than %1 MiB.").arg(MaxFieldBytes >> 20);
+}
+
+QString shortenedForMessage(QStringView value)
+{
+    constexpr qsizetype Shown = 80;
+    return value.size() > Shown ? QString(value.left(Shown) + u'\u2026') : value.toString();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -22,3 +23,20 @@ bool RecordMatches(QStringView line, QStringView searchText, QStringView key);
 
 // Field `index` of a split record, or "" when the record is shorter.
 QString fieldAt(const QStringList &fields, int index);
+
+// The most one field of a stored record may hold, in bytes of UTF-8: far beyond any real
+// title, cast or plot, and small enough that a record of every field at this size stays well
+// within the longest line a reader takes (FileIO::MaxLineLength).
+inline constexpr qsizetype MaxFieldBytes = qsizetype(1) << 20;
+
+// The index of the first field of a record longer than MaxFieldBytes (counted as UTF-8), or
+// -1 when every field fits.
+int oversizedField(QStringView record);
+int oversizedField(QByteArrayView utf8Record);
+
+// Why a record with a field over MaxFieldBytes cannot be stored, for a `subject` such as
+// "movie “Night Train” (DVD)": "The movie “Night Train” (DVD) cannot be stored: its
+// plot_outline is longer than 1 MiB."
+QString oversizedFieldMessage(const QString &subject, const QString &field);
+// A value as it stands in such a message: cut short when long (the long field may be a name).
+QString shortenedForMessage(QStringView value);

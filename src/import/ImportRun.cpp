@@ -308,6 +308,10 @@ Result<ImportReport> StoreImport(Class_myDB &db, const QString &cataloguePath,
                 noTitle ? QStringLiteral("no title") : QStringLiteral("no support") });
             continue;
         }
+        if (const QString problem = movieRecordProblem(movie.record); !problem.isEmpty()) {
+            report.skipped.append({ movie.place(), titleOf(movie), problem });
+            continue;
+        }
         records.append(movie.record);
         movieOf.append(i);
     }

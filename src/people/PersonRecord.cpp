@@ -3,11 +3,26 @@
 #include "engine/RecordRules.h"
 
 QString BuildPersonRecord(const QString &name, const QString &realName, const QString &birthDate,
-                          const QString &birthPlace, const QStringList &films)
+    const QString &birthPlace, const QStringList &films)
 {
     return CleanField(name) + FieldSeparator + CleanField(realName) + FieldSeparator
-            + CleanField(birthDate) + FieldSeparator + CleanField(birthPlace) + FieldSeparator
-            + JoinFilmList(films);
+        + CleanField(birthDate) + FieldSeparator + CleanField(birthPlace) + FieldSeparator
+        + JoinFilmList(films);
+}
+
+QString personRecordProblem(QStringView record)
+{
+    const int field = oversizedField(record);
+    if (field < 0)
+        return {};
+    static const QStringList names { QStringLiteral("name"), QStringLiteral("real name"),
+        QStringLiteral("birth date"), QStringLiteral("birth place"), QStringLiteral("film list") };
+    const qsizetype bar = record.indexOf(FieldSeparator);
+    const QStringView name = bar < 0 ? record : record.left(bar);
+    return oversizedFieldMessage(
+        QStringLiteral("person \u201c") + shortenedForMessage(name) + u'\u201d',
+        field < names.size() ? names[field]
+                             : QString(QStringLiteral("field ") + QString::number(field + 1)));
 }
 
 QStringList SplitFilmList(const QString &filmList)

@@ -11,7 +11,11 @@ inline constexpr auto PersonKey = "0";
 
 // The record line: the four texts cleaned, then the film entries joined by "^".
 QString BuildPersonRecord(const QString &name, const QString &realName, const QString &birthDate,
-                          const QString &birthPlace, const QStringList &films);
+    const QString &birthPlace, const QStringList &films);
+
+// Why a person record cannot be stored, "" when it can: a field longer than MaxFieldBytes
+// ("The person “Ann Roe” cannot be stored: its film list is longer than 1 MiB.").
+QString personRecordProblem(QStringView record);
 
 // Film entries of a film list ("" gives none).
 QStringList SplitFilmList(const QString &filmList);

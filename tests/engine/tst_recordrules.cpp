@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestRecordRules : public QObject
 {
     Q_OBJECT
@@ -111,7 +113,9 @@ private slots:
             { QStringLiteral("a\u4e00b").toUtf8(), "a?b", false },
             { QStringLiteral("x\U0001F600y").toUtf8(), "x?y", false },
             { "cut \xC3", "cut ?", false },
-            { "a\xF0\x9F\x98" "b", "a???b", false },
+            { "a\xF0\x9F\x98"
+              "b",
+                "a???b", false },
             { "\xE2\x82", "??", false },
             // Runs of accented letters longer than the decoder's buffer, cut between characters.
             { QString(41, QChar(0xE9)).toUtf8(), QByteArray(41, '\xE9'), true },
@@ -142,6 +146,41 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, backup);
         QCOMPARE(Paths::sibling(path, QStringLiteral("bak")), backup);
+    }
+
+    // The field size limit counts the bytes a field takes as UTF-8, in a record as text and
+    // as the UTF-8 bytes an import builds; the first field over it is named.
+    void oversizedField_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<int>("field");
+        const qsizetype max = MaxFieldBytes;
+        QTest::newRow("short") << QStringLiteral("DVD|Title|x") << -1;
+        QTest::newRow("exactly the limit") << u"DVD|T|"_s + QString(max, u'p') << -1;
+        QTest::newRow("one byte over") << u"DVD|T|"_s + QString(max + 1, u'p') << 2;
+        QTest::newRow("last field without separator") << QString(max + 1, u'p') << 0;
+        // "é" is two bytes: half the limit of them fits, one ASCII character more does not.
+        QTest::newRow("two-byte characters at the limit")
+            << u"DVD|T|"_s + QString(max / 2, u'\u00e9') << -1;
+        QTest::newRow("two-byte characters over")
+            << u"DVD|T|"_s + QString(max / 2, u'\u00e9') + u'x' << 2;
+        // A character past U+FFFF is four bytes in two units: a count of units at a third of
+        // the limit would let it through.
+        QString pairs;
+        for (qsizetype i = 0; i < max / 4 + 1; ++i)
+            pairs += QStringLiteral("\U0001F3AC");
+        QTest::newRow("four-byte characters over") << u"DVD|"_s + pairs + u"|x"_s << 1;
+        QTest::newRow("three-byte characters over")
+            << u"DVD|T|a|b|"_s + QString(max / 3 + 1, u'\u6771') << 4;
+        QTest::newRow("the first of two")
+            << u"DVD|"_s + QString(max + 1, u'a') + u'|' + QString(max + 1, u'b') << 1;
+    }
+    void oversizedField()
+    {
+        QFETCH(QString, record);
+        QFETCH(int, field);
+        QCOMPARE(::oversizedField(QStringView(record)), field);
+        QCOMPARE(::oversizedField(QByteArrayView(record.toUtf8())), field);
     }
 };
 

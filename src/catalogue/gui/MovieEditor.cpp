@@ -323,6 +323,10 @@ MovieEditor::SaveResult MovieEditor::addModify()
         return SaveResult::Refused;
     }
     const QString line = AssembleMovieRecord(editorTexts(), castItems());
+    if (const QString problem = movieRecordProblem(line); !problem.isEmpty()) {
+        inform(problem);
+        return SaveResult::Refused;
+    }
     Status stored = m_db.Add(m_state.MovieCataloguePath, line, QString::fromLatin1(MovieKey));
     if (stored.isUnstorable()) {
         // No keeps the movie on screen unstored, as any refused save does.

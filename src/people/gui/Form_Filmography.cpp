@@ -443,6 +443,10 @@ bool Form_Filmography::addModify()
     const QStringList films = m_state.PersonFilms.mid(0, m_films->count());
     const QString line = BuildPersonRecord(
         m_name->text(), m_realName->text(), m_birthdate->text(), m_location->text(), films);
+    if (const QString problem = personRecordProblem(line); !problem.isEmpty()) {
+        m_services.messages->ShowMessage(problem, u'I');
+        return false;
+    }
     Status saved = m_db.Add(m_state.CastCataloguePath, line, QString::fromLatin1(PersonKey));
     if (saved.isUnstorable()) {
         // No keeps the person on screen unstored, as any refused save does.
