@@ -146,10 +146,14 @@ int addMovie(const QStringList &argsIn, ToolIo &io)
         io.err << "Insert the Support!\n";
         return 1;
     }
+    const QString record = AssembleMovieRecord(texts, cast);
+    if (const QString problem = movieRecordProblem(record); !problem.isEmpty()) {
+        io.err << problem << '\n';
+        return 1;
+    }
     Class_myDB db;
-    const Status status
-        = db.Add(args[0], AssembleMovieRecord(texts, cast), QString::fromLatin1(MovieKey),
-            convert ? Class_myDB::Conversion::ToUtf8 : Class_myDB::Conversion::Refuse);
+    const Status status = db.Add(args[0], record, QString::fromLatin1(MovieKey),
+        convert ? Class_myDB::Conversion::ToUtf8 : Class_myDB::Conversion::Refuse);
     return reportStore(status, QStringLiteral("movie"), io);
 }
 
@@ -172,6 +176,10 @@ int deleteMovie(const QStringList &argsIn, ToolIo &io)
         = db.Delete(args[0], movieSearchText(args[1], args[2]), QString::fromLatin1(MovieKey));
     if (!status) {
         io.err << status.error() << '\n';
+        return 1;
+    }
+    if (!db.lastChangeFound()) {
+        io.err << "Movie not found: " << args[1] << "  " << args[2] << '\n';
         return 1;
     }
     return 0;

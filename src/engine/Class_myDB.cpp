@@ -32,6 +32,47 @@ QByteArray toUtf8Line(QByteArrayView line)
     return CodePage::toUnicode(line).toUtf8();
 }
 
+// The values of the key fields of a record, joined by two spaces ("DVD  Night Train"): how a
+// refused record is named.
+QString recordName(QStringView record, QStringView key)
+{
+    const QList<QStringView> fields = record.split(FieldSeparator);
+    QStringList values;
+    for (const QStringView entry : key.split(u',')) {
+        const int k = entry.toInt();
+        if (k >= 0 && k < fields.size())
+            values.append(shortenedForMessage(fields[k]));
+    }
+    return values.join(QStringLiteral("  "));
+}
+
+// Why a record cannot be stored, "" when it can: a field over MaxFieldBytes, or a line longer
+// than a reader takes (`encodedSize`, the bytes it is written as), which would make the whole
+// catalogue unreadable.
+QString recordSizeProblem(QStringView record, QStringView key, qsizetype encodedSize)
+{
+    const int field = oversizedField(record);
+    if (field >= 0)
+        return oversizedFieldMessage(
+            QStringLiteral("record \u201c") + recordName(record, key) + u'\u201d',
+            QStringLiteral("field ") + QString::number(field + 1));
+    if (encodedSize > FileIO::MaxLineLength)
+        return QStringLiteral("The record \u201c") + recordName(record, key)
+            + QStringLiteral("\u201d cannot be stored: it is longer than %1 MiB.")
+                  .arg(FileIO::MaxLineLength >> 20);
+    return {};
+}
+
+// Why a line of a Windows-1252 catalogue cannot be converted to UTF-8: it would grow past the
+// longest line a reader takes.
+QString convertedLineTooLong(qsizetype lineNumber)
+{
+    return QStringLiteral("The catalogue cannot be converted to UTF-8: line %1 would be longer "
+                          "than %2 MiB.")
+        .arg(lineNumber)
+        .arg(FileIO::MaxLineLength >> 20);
+}
+
 } // namespace
 
 QString unstorableCharacters(QStringView text)
@@ -111,7 +152,7 @@ QString Class_myDB::lastFoundField(int index) const
 QString Class_myDB::temporaryPath(const QString &dataDBFile)
 {
     const auto target = FileIO::finalTarget(dataDBFile);
-    return Paths::companion(target ? target.value() : dataDBFile, QStringLiteral("tmp"));
+    return FileIO::copyPath(target ? target.value() : dataDBFile, QStringLiteral("tmp"));
 }
 
 Status Class_myDB::Add(
@@ -129,6 +170,7 @@ Status Class_myDB::rewrite(const QString &path, const QString &myString, const Q
     Change change, Conversion conversion)
 {
     m_lastFoundFields = QStringList { QString() };
+    m_lastChangeFound = false;
     setBusy(true);
     DB_Status(UpdatingStatus);
     auto finish = [this](Status status) {
@@ -170,14 +212,21 @@ Status Class_myDB::rewrite(const QString &path, const QString &myString, const Q
         converting = true;
         recordBytes = record.toUtf8();
     }
+    if (change == Change::Replace) {
+        if (const QString problem = recordSizeProblem(record, myKey, recordBytes.size());
+            !problem.isEmpty())
+            return finish(Status::failure(problem));
+    }
     // The lines are matched as the file holds them.
     const KeyMatcher matcher(record, myKey, encoding);
     if (encoding == Encoding::Utf8 || converting)
         out.write(TextEncoding::Utf8Mark);
 
     bool found = false;
+    qsizetype lineNumber = 0;
     QByteArrayView line;
     while (reader.next(line)) {
+        ++lineNumber;
         if (!found && matcher.matches(line)) {
             found = true;
             if (change == Change::Replace) {
@@ -185,10 +234,16 @@ Status Class_myDB::rewrite(const QString &path, const QString &myString, const Q
                 out.write("\r\n");
             }
         } else {
-            if (converting)
-                out.write(toUtf8Line(line));
-            else
+            if (converting) {
+                const QByteArray converted = toUtf8Line(line);
+                if (converted.size() > FileIO::MaxLineLength) {
+                    out.fail(convertedLineTooLong(lineNumber));
+                    break;
+                }
+                out.write(converted);
+            } else {
                 out.write(line);
+            }
             out.write("\r\n");
         }
     }
@@ -202,6 +257,7 @@ Status Class_myDB::rewrite(const QString &path, const QString &myString, const Q
     const Status status = out.commit();
     if (status.ok()) {
         m_lastChange = { before, out.stamp() };
+        m_lastChangeFound = found;
         if (change == Change::Replace)
             m_lastFoundFields = record.split(FieldSeparator);
     }
@@ -385,6 +441,13 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
             line = mended.back();
         }
     }
+    // A record a reader would refuse is refused before anything is written (its UTF-8 size is
+    // the most it takes in either encoding).
+    for (const QByteArrayView line : std::as_const(lines)) {
+        if (oversizedField(line) >= 0 || line.size() > FileIO::MaxLineLength)
+            return finish(
+                Status::failure(recordSizeProblem(QString::fromUtf8(line), myKey, line.size())));
+    }
     // The records are encoded for the catalogue as they are written, one at a time: an ASCII
     // record, or any record for a UTF-8 catalogue, is written as it is; others are encoded into
     // a buffer used again for each. Only the keys of the encoded records are kept.
@@ -468,7 +531,10 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
     qint64 done = 0;
     qint64 linesSinceReport = 0;
     QByteArray converted;
+    qsizetype lineNumber = 0;
+    qsizetype tooLongAsUtf8 = 0; // the first line that would outgrow a reader as UTF-8
     auto scan = [&](QByteArrayView &line) -> qsizetype {
+        ++lineNumber;
         done += line.size() + 2;
         if (progress && ++linesSinceReport >= 4096) {
             linesSinceReport = 0;
@@ -477,6 +543,8 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
         if (converting) {
             converted = toUtf8Line(line);
             line = converted;
+            if (converted.size() > FileIO::MaxLineLength && tooLongAsUtf8 == 0)
+                tooLongAsUtf8 = lineNumber;
         }
         if (byKey.isEmpty())
             return -1;
@@ -533,6 +601,8 @@ Result<QList<Class_myDB::BatchOutcome>> Class_myDB::AddMany(const QString &dataD
     }
     if (!reader.error().isEmpty())
         out.fail(reader.error());
+    if (tooLongAsUtf8 > 0)
+        out.fail(convertedLineTooLong(tooLongAsUtf8));
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (outcomes[i] == BatchOutcome::Appended) {
             out.write(encodedLine(i));

@@ -80,6 +80,7 @@ public:
     Status Add(const QString &dataDBFile, const QString &myString, const QString &myKey,
         Conversion conversion = Conversion::Refuse);
     // Removes the first record matching `myString` under `myKey`; no match changes nothing.
+    // lastChangeFound() then tells whether a record was removed.
     Status Delete(const QString &dataDBFile, const QString &myString, const QString &myKey);
     // True when a record matches; its fields are then in LastFoundFields().
     Result<bool> Search(const QString &dataDBFile, const QString &myString, const QString &myKey);
@@ -102,9 +103,8 @@ public:
     // records are UTF-8; in a catalogue of that encoding (or when they are ASCII) they are
     // written as they are, without a copy.
     Result<QList<BatchOutcome>> AddMany(const QString &dataDBFile,
-        const QList<QByteArrayView> &records,
-        const QString &myKey, bool replaceExisting, bool write = true,
-        const std::function<void(double)> &progress = {},
+        const QList<QByteArrayView> &records, const QString &myKey, bool replaceExisting,
+        bool write = true, const std::function<void(double)> &progress = {},
         Conversion conversion = Conversion::Refuse);
 
     QString Version() const;
@@ -115,7 +115,8 @@ public:
     QString lastFoundField(int index) const;
 
     // The temporary file every change leaves beside the catalogue (beside the file a link
-    // names; never the catalogue's own name).
+    // names): the catalogue's whole name and ".tmp", so it is never the catalogue's own name
+    // nor that of another catalogue of the same base name ("Films.tmp" beside "Films.db").
     static QString temporaryPath(const QString &dataDBFile);
 
     // How long a change waits for another program's change of the same folder to end.
@@ -130,6 +131,8 @@ public:
         FileIO::FileStamp after;
     };
     const ChangeStamps &lastChange() const { return m_lastChange; }
+    // Whether the last Add or Delete that succeeded found a record with its key.
+    bool lastChangeFound() const { return m_lastChangeFound; }
 
 private:
     enum class Change { Replace, Remove };
@@ -142,4 +145,5 @@ private:
     int m_lockWaitMs = FileIO::DefaultLockWaitMs;
     FileIO::FileStamp m_lastReadStamp;
     ChangeStamps m_lastChange;
+    bool m_lastChangeFound = false;
 };

@@ -218,6 +218,11 @@ Result<QByteArray> readAll(const QString &path)
     return data;
 }
 
+QString copyPath(const QString &target, const QString &extension)
+{
+    return target + u'.' + extension;
+}
+
 Result<QString> finalTarget(const QString &path)
 {
     QString current = path;
@@ -386,8 +391,7 @@ Status FileReplacement::begin()
             };
             const bool onlyOwnCopy = !m_options.copyExtension.isEmpty() && st.st_nlink == 2
                 && ::stat(
-                       nativePath(Paths::companion(m_target, m_options.copyExtension)).constData(),
-                       &copy)
+                       nativePath(copyPath(m_target, m_options.copyExtension)).constData(), &copy)
                     == 0
                 && copy.st_dev == st.st_dev && copy.st_ino == st.st_ino;
             if (!onlyOwnCopy)
@@ -460,7 +464,7 @@ Status FileReplacement::commit()
     if (!m_options.copyExtension.isEmpty()) {
         // The copy is a second name of the new file where links are possible, so it costs
         // no second write; it is made anew each time, never written in place.
-        const QString copy = Paths::companion(m_target, m_options.copyExtension);
+        const QString copy = copyPath(m_target, m_options.copyExtension);
         const QByteArray copyName = nativePath(copy);
         if (::unlink(copyName.constData()) != 0 && errno != ENOENT)
             return fail(lastSystemError());

@@ -100,10 +100,16 @@ struct ReplaceOptions
     // A catalogue: a busy lock names the catalogue, other hard links to it are refused (a
     // rename would leave them behind), and `copyExtension` names the copy left beside it.
     bool catalogue = false;
-    // When not empty, the new content is also left in the file named by this extension
-    // beside the target (the engine's "Films.tmp"), made from the writer's own file.
+    // When not empty, the new content is also left in the file named by the target's whole
+    // name and this extension (the engine's "Films.db.tmp", see copyPath), made from the
+    // writer's own file.
     QString copyExtension;
 };
+
+// The copy of `target` a replacement leaves beside it: the target's whole name followed by
+// the extension ("Films.db" -> "Films.db.tmp"). Never the name of another catalogue that
+// shares the base name ("Films.tmp" beside "Films.db" is a catalogue of its own).
+QString copyPath(const QString &target, const QString &extension);
 
 // Why a writer gave up waiting for the lock.
 inline constexpr auto CatalogueBusy = "The catalogue is being changed by another program";

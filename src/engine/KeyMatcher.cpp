@@ -76,7 +76,9 @@ bool KeyMatcher::matches(QByteArrayView line) const
         if (len == w.value.size()
             && memcmp(line.data() + s[w.field], w.value.constData(), size_t(len)) == 0)
             continue;
-        if (w.decoded.isEmpty() || QString::fromUtf8(line.sliced(s[w.field], len)) != w.decoded)
+        if (w.decoded.isEmpty()
+            || TextEncoding::decode(line.sliced(s[w.field], len), TextEncoding::Encoding::Utf8)
+                != w.decoded)
             return false;
     }
     return true;

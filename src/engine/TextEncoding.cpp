@@ -6,7 +6,6 @@
 
 #include <bit>
 
-
 namespace TextEncoding {
 
 Encoding of(QByteArrayView fileBytes)
@@ -23,8 +22,16 @@ QString decode(QByteArrayView bytes, Encoding encoding)
 {
     if (encoding == Encoding::Windows1252)
         return CodePage::toUnicode(bytes);
-    // QString::fromUtf8 replaces each invalid sequence with U+FFFD and never fails.
-    return QString::fromUtf8(bytes);
+    // QString::fromUtf8 replaces each invalid sequence with U+FFFD and never fails, but it
+    // drops a mark (U+FEFF) at the start. In a record the mark is a character like any other
+    // (two catalogues joined with `cat` put one at the start of a line): kept, so the text
+    // decoded is the text stored and finds its record again.
+    QString marks;
+    while (bytes.startsWith(Utf8Mark)) {
+        marks += QChar(0xFEFF);
+        bytes = bytes.sliced(Utf8Mark.size());
+    }
+    return marks.isEmpty() ? QString::fromUtf8(bytes) : marks + QString::fromUtf8(bytes);
 }
 
 bool encode(QStringView text, Encoding encoding, QByteArray &out)

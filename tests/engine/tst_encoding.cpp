@@ -2,6 +2,7 @@
 // mark) holding any character, conversion on request, and lines that cannot be decoded.
 #include "catalogue/ListBuilding.h"
 #include "engine/Class_myDB.h"
+#include "export/ExportRun.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 #include "support/TempProgram.h"
@@ -89,7 +90,7 @@ private slots:
 
         QVERIFY(db.Add(path, QStringLiteral("DVD|Café Noir|new"), Key).ok());
         QCOMPARE(dir.read(QStringLiteral("m.db")), afterAdd);
-        QCOMPARE(dir.read(QStringLiteral("m.tmp")), afterAdd);
+        QCOMPARE(dir.read(QStringLiteral("m.db.tmp")), afterAdd);
         QVERIFY(db.Delete(path, QStringLiteral("VHS|Élan"), Key).ok());
         QCOMPARE(dir.read(QStringLiteral("m.db")), afterDelete);
 
@@ -142,7 +143,7 @@ private slots:
             QStringLiteral("This movie holds characters that the catalogue's code page cannot "
                            "store (東, 京, 物, 語). Convert the catalogue to UTF-8?"));
         QCOMPARE(dir.read(QStringLiteral("m.db")), old);
-        QVERIFY(!QFile::exists(dir.path(QStringLiteral("m.tmp"))));
+        QVERIFY(!QFile::exists(dir.path(QStringLiteral("m.db.tmp"))));
 
         // Code-page records still go in as before.
         QVERIFY(db.Add(path, QStringLiteral("DVD|Café|€ 6"), Key).ok());
@@ -155,7 +156,7 @@ private slots:
                                    "VHS|Old|\xE6\x9D\xB1\xE4\xBA\xAC\xE7\x89\xA9\xE8\xAA\x9E "
                                    "\xE6\x9D\xB1\xE4\xBA\xAC\r\n");
         QCOMPARE(dir.read(QStringLiteral("m.db")), converted);
-        QCOMPARE(dir.read(QStringLiteral("m.tmp")), converted);
+        QCOMPARE(dir.read(QStringLiteral("m.db.tmp")), converted);
         // Now UTF-8, it takes such records without asking.
         QVERIFY(db.Add(path, QStringLiteral("DVD|Ωmega"), Key).ok());
     }
@@ -194,6 +195,49 @@ private slots:
         QVERIFY(db.Delete(path, QStringLiteral("DVD|Bad\uFFFD"), Key).ok());
         QCOMPARE(dir.read(QStringLiteral("m.db")),
             Mark + "VHS|Caf\xEF\xBF\xBD|three\r\n" + cut + "\r\nDVD|New|4\r\n");
+    }
+
+    // Two UTF-8 catalogues joined with `cat` leave the second one's mark at the start of a
+    // record line. It is part of that record: the list shows it, the text the list shows finds
+    // the record for the editor, the export writes it, and delete removes that record only.
+    void markAtTheStartOfARecord_data()
+    {
+        QTest::addColumn<QByteArray>("marks");
+        QTest::newRow("one mark") << Mark;
+        QTest::newRow("two marks") << Mark + Mark;
+    }
+    void markAtTheStartOfARecord()
+    {
+        QFETCH(QByteArray, marks);
+        TempProgram dir;
+        const QString path = dir.path(QStringLiteral("m.db"));
+        const QByteArray first("DVD|Alpha|1");
+        const QByteArray joined = marks + "VHS|Beta|2";
+        dir.write(QStringLiteral("m.db"), Mark + first + "\r\n" + joined + "\r\n");
+        const QString mark = QString(marks.size() / 3, QChar(0xFEFF));
+        Class_myDB db;
+        const QStringList texts = treeTexts(db, path);
+        QCOMPARE(texts,
+            QStringList({ QStringLiteral("DVD  Alpha/DVD"), mark + QStringLiteral("VHS  Beta/") }));
+        const QString entry = texts[1].chopped(1);
+        const QStringList parts = entry.split(QStringLiteral("  "));
+
+        const auto found = db.Search(path, parts[0] + u'|' + parts[1], Key);
+        QVERIFY(found.ok() && found.value());
+        QCOMPARE(db.lastFoundField(0), mark + QStringLiteral("VHS"));
+        QCOMPARE(db.lastFoundField(2), QStringLiteral("2"));
+
+        ExportRequest request;
+        request.entries = { QStringLiteral("DVD  Alpha"), entry };
+        request.cataloguePath = path;
+        const auto exported = RunExport(request);
+        QVERIFY2(exported.ok(), qPrintable(exported.error()));
+        QCOMPARE(exported->found, qsizetype(2));
+        QVERIFY(exported->bytes.contains(marks + "VHS"));
+
+        QVERIFY(db.Delete(path, parts[0] + u'|' + parts[1], Key).ok());
+        QVERIFY(db.lastChangeFound());
+        QCOMPARE(dir.read(QStringLiteral("m.db")), Mark + first + "\r\n");
     }
 
     // A batch is refused or converted as one record is; keys match across the conversion.

@@ -48,7 +48,7 @@ private slots:
         QCOMPARE(observer.statuses, QStringList({ " Please wait... updating db...", "" }));
         QCOMPARE(observer.busyChanges, QList<bool>({ true, false }));
         // The temporary file beside the catalogue holds the same content.
-        QCOMPARE(readFile(m_dir->path(QStringLiteral("Movie_Data.tmp"))), readFile(m_db));
+        QCOMPARE(readFile(m_dir->path(QStringLiteral("Movie_Data.db.tmp"))), readFile(m_db));
     }
 
     void addReplacesFirstMatchInPlaceOrAppends()
@@ -62,7 +62,7 @@ private slots:
             record("DVD", "A") + "\r\n" + "VHS|B|new\r\n" + record("VHS", "B", "second") + "\r\n");
         QVERIFY(db.Add(m_db, QStringLiteral("vhs|B|other"), Key).ok());
         QVERIFY(readFile(m_db).endsWith("VHS|B|second\r\nvhs|B|other\r\n"));
-        QCOMPARE(readFile(m_dir->path(QStringLiteral("Movie_Data.tmp"))), readFile(m_db));
+        QCOMPARE(readFile(m_dir->path(QStringLiteral("Movie_Data.db.tmp"))), readFile(m_db));
     }
 
     void deleteRemovesOnlyFirstMatch()

@@ -6,7 +6,9 @@
 #include "divx/MicroDvdIni.h"
 #include "engine/Class_myDB.h"
 #include "engine/FileIO.h"
+#include "engine/RecordRules.h"
 #include "export/ExportRun.h"
+#include "import/ImportRun.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 #include "support/ScriptedServices.h"
@@ -18,9 +20,42 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Every rename of the test program passes here while `renames` is set: a rename that puts a
+// writer's own file in place is recorded with whether the folder lock was held at that moment
+// (another lock of the folder cannot be taken while it is).
+namespace {
+struct RenameWatch
+{
+    QStringList placed; // the files put in place
+    QStringList unlocked; // those of them renamed without the folder lock
+};
+RenameWatch *renames = nullptr;
+} // namespace
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    using RenameFn = int (*)(const char *, const char *);
+    static const auto real = reinterpret_cast<RenameFn>(::dlsym(RTLD_NEXT, "rename"));
+    if (renames && std::strstr(from, ".part-")) {
+        const QString target = QFile::decodeName(to);
+        renames->placed.append(target);
+        const QString folder = QFileInfo(target).absolutePath();
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            renames->unlocked.append(target);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return real(from, to);
+}
 
 namespace {
 
@@ -122,9 +157,236 @@ private slots:
             QVERIFY(readFile(real).endsWith("DVD|New|x\r\n"));
             // The temporary copy lies beside the file it belongs to.
             QCOMPARE(Class_myDB::temporaryPath(program.path(file)),
-                program.path(QStringLiteral("real/Movie_Data.tmp")));
-            QCOMPARE(readFile(program.path(QStringLiteral("real/Movie_Data.tmp"))), readFile(real));
+                program.path(QStringLiteral("real/Movie_Data.db.tmp")));
+            QCOMPARE(
+                readFile(program.path(QStringLiteral("real/Movie_Data.db.tmp"))), readFile(real));
         }
+    }
+
+    // The folder lock is held when each writer's file is renamed into place, so no other
+    // writer reads between the rename and the release (or renames over it meanwhile).
+    void lockIsHeldAtEveryRename_data() { linksStayLinks_data(); }
+    void lockIsHeldAtEveryRename()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, file);
+        TempProgram program;
+        AppState state = makeProgram(program);
+        if (writer == u"backup" || writer == u"export" || writer == u"microdvd")
+            program.write(file, "old\r\n");
+        RenameWatch watch;
+        renames = &watch;
+        const QString error = runWriter(writer, state, program.path(file));
+        renames = nullptr;
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(watch.placed.contains(QFileInfo(program.path(file)).absoluteFilePath()));
+        QVERIFY2(watch.unlocked.isEmpty(), qPrintable(watch.unlocked.join(u' ')));
+    }
+    void lockIsHeldAtTheRenamesOfACatalogueChange()
+    {
+        TempProgram program;
+        const QString db = program.path(QStringLiteral("Films.db"));
+        program.write(QStringLiteral("Films.db"), Alpha + Beta);
+        Class_myDB engine;
+        RenameWatch watch;
+        renames = &watch;
+        QVERIFY(engine.Delete(db, QStringLiteral("DVD|Alpha"), Key).ok());
+        const QByteArray records[] = { "LD|Gamma|x", "VHS|Beta|y" };
+        QVERIFY(engine.AddMany(db, { records[0], records[1] }, Key, true).ok());
+        renames = nullptr;
+        QCOMPARE(watch.placed.size(), qsizetype(2));
+        QVERIFY2(watch.unlocked.isEmpty(), qPrintable(watch.unlocked.join(u' ')));
+    }
+
+    // The copy a change leaves beside a catalogue never takes the place of another file: a
+    // catalogue named like the old copy ("Films.tmp" beside "Films.db") keeps its records.
+    void companionLeavesOtherCataloguesAlone()
+    {
+        TempProgram program;
+        const QString db = program.path(QStringLiteral("Films.db"));
+        const QString other = program.path(QStringLiteral("Films.tmp"));
+        program.write(QStringLiteral("Films.db"), Alpha);
+        program.write(QStringLiteral("Films.tmp"), Beta);
+        Class_myDB engine;
+        QVERIFY(engine.Add(db, QStringLiteral("LD|Gamma|x"), Key).ok());
+        QVERIFY(engine.Add(other, QStringLiteral("LD|Delta|x"), Key).ok());
+        QCOMPARE(program.read(QStringLiteral("Films.db")), Alpha + "LD|Gamma|x\r\n");
+        QCOMPARE(program.read(QStringLiteral("Films.tmp")), Beta + "LD|Delta|x\r\n");
+        QCOMPARE(Class_myDB::temporaryPath(db), program.path(QStringLiteral("Films.db.tmp")));
+        QCOMPARE(
+            program.read(QStringLiteral("Films.db.tmp")), program.read(QStringLiteral("Films.db")));
+        QCOMPARE(program.read(QStringLiteral("Films.tmp.tmp")),
+            program.read(QStringLiteral("Films.tmp")));
+        // The copy is a second name of the catalogue, which is no other hard link.
+        QVERIFY(engine.Delete(db, QStringLiteral("DVD|Alpha"), Key).ok());
+        QCOMPARE(program.read(QStringLiteral("Films.db")), QByteArray("LD|Gamma|x\r\n"));
+    }
+
+    // A record that a reader would refuse (a field over the limit) is refused by every writer
+    // before anything is written, with a message naming the record and the field.
+    void oversizedRecordIsRefused_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("engine, one record")
+            << "add"
+            << "The record \u201cDVD  Night Train\u201d cannot be stored: its field 14 is "
+               "longer than 1 MiB.";
+        QTest::newRow("engine, a batch")
+            << "batch"
+            << "The record \u201cDVD  Night Train\u201d cannot be stored: its field 14 is "
+               "longer than 1 MiB.";
+        // One argument holds 128 KiB at most: the cast items add up past the limit.
+        QTest::newRow("tool add") << "tool add"
+                                  << "The movie \u201cNight Train\u201d (DVD) cannot be stored: "
+                                     "its cast is longer than 1 MiB.\n";
+        QTest::newRow("tool people add") << "tool people add"
+                                         << "The person \u201cAnn Roe\u201d cannot be stored: "
+                                            "its film list is longer than 1 MiB.\n";
+    }
+    void oversizedRecordIsRefused()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, message);
+        TempProgram program;
+        const QString db = program.path(QStringLiteral("Films.db"));
+        program.write(QStringLiteral("Films.db"), Alpha);
+        QStringList fields(26);
+        fields[0] = QStringLiteral("DVD");
+        fields[1] = QStringLiteral("Night Train");
+        fields[13] = QString(MaxFieldBytes + 1, u'p');
+        const QString record = fields.join(u'|');
+        QString error;
+        Class_myDB engine;
+        const QString part(110 * 1024, u'x');
+        if (writer == u"add") {
+            error = engine.Add(db, record, Key).error();
+        } else if (writer == u"batch") {
+            const QByteArray good = "VHS|Beta|x";
+            const QByteArray bad = record.toUtf8();
+            error = engine.AddMany(db, { good, bad }, Key, true).error();
+        } else if (writer == u"tool add") {
+            QStringList args { QStringLiteral("add"), db, QStringLiteral("--set"),
+                QStringLiteral("support=DVD"), QStringLiteral("--set"),
+                QStringLiteral("movie=Night Train") };
+            for (int i = 0; i < 10; ++i)
+                args << QStringLiteral("--cast") << QStringLiteral("Ann=") + part;
+            const ToolRun run = runReeldexTool(args);
+            QCOMPARE(run.exitCode, 1);
+            error = QString::fromUtf8(run.err);
+        } else {
+            program.write(QStringLiteral("Films.db"), Alpha);
+            QStringList args { QStringLiteral("people"), QStringLiteral("add"), db,
+                QStringLiteral("Ann Roe") };
+            for (int i = 0; i < 10; ++i)
+                args << QStringLiteral("--film") << part;
+            const ToolRun run = runReeldexTool(args);
+            QCOMPARE(run.exitCode, 1);
+            error = QString::fromUtf8(run.err);
+        }
+        QCOMPARE(error, message);
+        QCOMPARE(program.read(QStringLiteral("Films.db")), Alpha);
+        QVERIFY(!QFile::exists(Class_myDB::temporaryPath(db)));
+    }
+
+    // The import skips a movie with a field over the limit, names it and why, and stores the
+    // others.
+    void importSkipsAnOversizedMovie()
+    {
+        TempProgram program;
+        const QString db = program.path(QStringLiteral("Films.db"));
+        program.write(QStringLiteral("Films.db"), {});
+        ImportData data;
+        QStringList fields(26);
+        fields[0] = QStringLiteral("DVD");
+        fields[1] = QStringLiteral("Night Train");
+        fields[13] = QString(MaxFieldBytes + 1, u'p');
+        data.add(fields.join(u'|').toUtf8(), 2);
+        data.add("VHS|Beta|" + QByteArray(24, '|'), 9);
+        Class_myDB engine;
+        const auto report = StoreImport(engine, db, data, DuplicateChoice::Skip);
+        QVERIFY2(report.ok(), qPrintable(report.error()));
+        QCOMPARE(report->imported, qsizetype(1));
+        QCOMPARE(ImportDetails(report.value()),
+            QStringList { QStringLiteral("Skipped line 2: Night Train: The movie \u201cNight "
+                                         "Train\u201d (DVD) cannot be stored: its plot_outline "
+                                         "is longer than 1 MiB.") });
+        QCOMPARE(
+            program.read(QStringLiteral("Films.db")), "VHS|Beta|" + QByteArray(24, '|') + "\r\n");
+    }
+
+    // Converting a Windows-1252 catalogue to UTF-8 makes a character of it up to three bytes:
+    // a line that would grow past the longest line a reader takes stops the conversion.
+    void conversionNeverWritesAnUnreadableLine_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("one record") << false;
+        QTest::newRow("a batch") << true;
+    }
+    void conversionNeverWritesAnUnreadableLine()
+    {
+        QFETCH(bool, batch);
+        TempProgram program;
+        const QString db = program.path(QStringLiteral("Films.db"));
+        // 40 MiB of "é" (one byte each here, two as UTF-8).
+        const QByteArray content
+            = Alpha + "DVD|Long|" + QByteArray(40 << 20, '\xe9') + "\r\n" + Beta;
+        program.write(QStringLiteral("Films.db"), content);
+        Class_myDB engine;
+        const QString record = QStringLiteral("LD|\u6771\u4eac|x");
+        const QByteArray utf8 = record.toUtf8();
+        const QString error = batch
+            ? engine.AddMany(db, { utf8 }, Key, true, true, {}, Class_myDB::Conversion::ToUtf8)
+                  .error()
+            : engine.Add(db, record, Key, Class_myDB::Conversion::ToUtf8).error();
+        QVERIFY2(error.contains(QStringLiteral("The catalogue cannot be converted to UTF-8: line "
+                                               "2 would be longer than 64 MiB.")),
+            qPrintable(error));
+        QCOMPARE(program.read(QStringLiteral("Films.db")), content);
+    }
+
+    // A catalogue with a line no reader takes never replaces a backup of records that can be
+    // read; with no such backup it is copied all the same (the copy is the best there is).
+    void unreadableCatalogueKeepsTheBackup_data()
+    {
+        QTest::addColumn<QByteArray>("backup"); // "-": no backup, "huge": unreadable too
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("readable backup") << QByteArray(Beta) << true;
+        QTest::newRow("empty backup") << QByteArray() << false;
+        QTest::newRow("no backup") << QByteArray("-") << false;
+        QTest::newRow("unreadable backup") << QByteArray("huge") << false;
+    }
+    void unreadableCatalogueKeepsTheBackup()
+    {
+        QFETCH(QByteArray, backup);
+        QFETCH(bool, kept);
+        TempProgram program;
+        AppState state;
+        state.programFolder = program.folder();
+        (void)LoadSettings(state);
+        const QString db = state.MovieCataloguePath;
+        const QString bak = program.path(QStringLiteral("Movie_Data.bak"));
+        // Sparse files: a record, then one line of zero bytes just over the limit.
+        const off_t huge = off_t(FileIO::MaxLineLength + 4096 + 100);
+        program.write(QStringLiteral("Movie_Data.db"), Alpha);
+        QCOMPARE(::truncate(QFile::encodeName(db).constData(), huge), 0);
+        if (backup == "huge") {
+            program.write(QStringLiteral("Movie_Data.bak"), Beta);
+            QCOMPARE(::truncate(QFile::encodeName(bak).constData(), huge), 0);
+        } else if (backup != "-") {
+            program.write(QStringLiteral("Movie_Data.bak"), backup);
+        }
+        const Status status = BackupCatalogue(state);
+        if (kept) {
+            QCOMPARE(status.error(),
+                QStringLiteral("Movie_Data.db cannot be read: a line is longer than 64 MiB. Its "
+                               "backup Movie_Data.bak was kept as it was."));
+            QCOMPARE(program.read(QStringLiteral("Movie_Data.bak")), backup);
+        } else {
+            QVERIFY2(status.ok(), qPrintable(status.error()));
+            QCOMPARE(QFileInfo(bak).size(), qint64(huge));
+        }
+        QCOMPARE(QFileInfo(db).size(), qint64(huge));
     }
 
     // A catalogue with a second name (a hard link) cannot be replaced without leaving the
@@ -161,13 +423,13 @@ private slots:
         QTest::addColumn<QString>("temporary");
         QTest::addColumn<QString>("backup");
         QTest::newRow("Films.db") << "Films.db"
-                                  << "Films.tmp"
+                                  << "Films.db.tmp"
                                   << "Films.bak";
         QTest::newRow("Films.tmp") << "Films.tmp"
                                    << "Films.tmp.tmp"
                                    << "Films.bak";
         QTest::newRow("Films.bak") << "Films.bak"
-                                   << "Films.tmp"
+                                   << "Films.bak.tmp"
                                    << "Films.bak.bak";
         QTest::newRow("no extension") << "Films"
                                       << "Films.tmp"

@@ -94,11 +94,13 @@ private slots:
     }
 
     // A support or title holding "|" names no stored record: delete refuses it instead of
-    // deleting the record its first part names.
+    // deleting the record its first part names. A movie that is not there is refused too.
     void deleteRefusesTheFieldSeparator_data()
     {
         QTest::addColumn<QString>("support");
         QTest::addColumn<QString>("title");
+        QTest::newRow("no such movie") << QStringLiteral("DVD") << QStringLiteral("Z");
+        QTest::newRow("title of another support") << QStringLiteral("DVD") << QStringLiteral("B");
         QTest::newRow("title") << QStringLiteral("DVD") << QStringLiteral("A|zzz");
         QTest::newRow("title ending in it") << QStringLiteral("DVD") << QStringLiteral("A|");
         QTest::newRow("support") << QStringLiteral("DVD|A") << QStringLiteral("A");
@@ -113,7 +115,7 @@ private slots:
         dir.write(QStringLiteral("m.db"), content);
         const Run r = tool({ QStringLiteral("delete"), db, support, title });
         QCOMPARE(r.exitCode, 1);
-        QVERIFY(!r.err.isEmpty());
+        QCOMPARE(r.err, "Movie not found: " + support.toUtf8() + "  " + title.toUtf8() + '\n');
         QCOMPARE(dir.read(QStringLiteral("m.db")), content);
     }
 

@@ -5,6 +5,7 @@
 #include "MainWindowHarness.h"
 
 #include "divx/gui/Form_DivX.h"
+#include "engine/RecordRules.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMetaMethod>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -89,6 +91,9 @@ private slots:
     void castAddAndModify();
     void castRefusalsAndRemove();
     void castEnterInEntryBoxAdds();
+    void clearEmptiesTheCastBoxes();
+    void fullRecordIsStoredUnchanged();
+    void oversizedFieldIsRefusedAtTheEditor();
 
     void filters_data();
     void filters();
@@ -741,6 +746,63 @@ void MainWindowTest::castEnterInEntryBoxAdds()
     character->setText(QStringLiteral("Eve"));
     QTest::keyClick(character, Qt::Key_Return);
     QCOMPARE(p.castRows(), QStringList { QStringLiteral("Ann Example [Eve]") });
+}
+
+// Clear / Cancel empties the actor and the character box as well as the cast list.
+void MainWindowTest::clearEmptiesTheCastBoxes()
+{
+    Program p;
+    p.start();
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("Ann Example"));
+    p.type(QStringLiteral("Text_CharacterADD"), QStringLiteral("Eve"));
+    p.click(QStringLiteral("Command_Cast_ADD"));
+    p.type(QStringLiteral("Text_ActorADD"), QStringLiteral("Bob Example"));
+    p.type(QStringLiteral("Text_CharacterADD"), QStringLiteral("Max"));
+    p.scripted.messages.answers = { false };
+    p.click(QStringLiteral("Command_CLEAR"));
+    QCOMPARE(p.text(QStringLiteral("Text_ActorADD")), QString());
+    QCOMPARE(p.text(QStringLiteral("Text_CharacterADD")), QString());
+    QVERIFY(p.castRows().isEmpty());
+}
+
+// A record with every one of its 26 fields set, loaded into the editor and stored again
+// without a change, is written back byte for byte.
+void MainWindowTest::fullRecordIsStoredUnchanged()
+{
+    const QByteArray record = "DivX|Night Train|Nachtzug|Ann Example|Good|104|16:9|Drama, "
+                              "Mystery|German|1987|7.4|Bob Example [Max]\\Cid Example [Ida "
+                              "(young)]|The light never sleeps.|One<BR>Two lines|Norway|Color|"
+                              "Stereo|Dolby, DTS|Rated PG-13.|night_#.avi|NIGHT|2|1200 kbps|MP3 "
+                              "128|Dora|1 May 2026\r\n";
+    QCOMPARE(record.count('|'), qsizetype(MovieField::Count - 1));
+    Program p;
+    p.dir.write(QStringLiteral("Movie_Data.db"), record);
+    Form_Main &form = p.start();
+    QVERIFY(form.MovieSearch(QStringLiteral("DivX|Night Train"), QStringLiteral("0,1")));
+    QCOMPARE(p.text(QStringLiteral("Text_Bitrate")), QStringLiteral("1200 kbps"));
+    p.click(QStringLiteral("Command_ADD"));
+    QVERIFY(p.messages().isEmpty());
+    QCOMPARE(p.catalogue(), record);
+}
+
+// A field over the size a record field may hold is refused with a message naming the movie
+// and the field, and nothing is written.
+void MainWindowTest::oversizedFieldIsRefusedAtTheEditor()
+{
+    Program p;
+    p.start();
+    p.type(QStringLiteral("Text_Movie_Title"), QStringLiteral("Night Train"));
+    p.type(QStringLiteral("Combo_Support"), QStringLiteral("DVD"));
+    // Lines of 1023 characters: each line break is stored as "<BR>", 1027 bytes a line.
+    const QString line = QString(1023, u'p') + u'\n';
+    p.type(QStringLiteral("Text_Plot_Outline"), line.repeated(MaxFieldBytes / 1027 + 1));
+    p.click(QStringLiteral("Command_ADD"));
+    QCOMPARE(p.messages(),
+        QStringList { QStringLiteral("The movie \u201cNight Train\u201d (DVD) cannot be stored: "
+                                     "its plot_outline is longer than 1 MiB.") });
+    QCOMPARE(p.catalogue(), QByteArray());
+    QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QStringLiteral("Night Train"));
+    QVERIFY(p.state.MovieModified);
 }
 
 void MainWindowTest::filters_data()

@@ -90,7 +90,7 @@ Snapshot snapshot(const QString &folder)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = path.mid(folder.size());
-        if (name != u"Movie_Data.tmp")
+        if (name != u"Movie_Data.db.tmp")
             files.insert(name, readFile(path).replace(QFile::encodeName(folder), "<folder>/"));
     }
     return files;
