@@ -2,6 +2,8 @@
 
 #include "engine/FileIO.h"
 
+#include <QTemporaryFile>
+
 namespace {
 
 const QString Organisation = QStringLiteral("Reeldex");
@@ -27,9 +29,13 @@ QString Preferences::fileName() const
 
 QString Preferences::formerFileName()
 {
-    // On Linux the native format is an INI file named ".conf" in the same folder.
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, Organisation, Application)
-        .fileName();
+    // The native format on Linux is an INI file named ".conf" beside the ".ini" one. The name
+    // is made, not asked of a QSettings on that file: one would read it, and Qt keeps a file
+    // it read for the next QSettings of that name, whose read then reports no error.
+    const QString ini
+        = QSettings(QSettings::IniFormat, QSettings::UserScope, Organisation, Application)
+              .fileName();
+    return ini.left(ini.size() - 3) + QStringLiteral("conf");
 }
 
 void Preferences::takeOverFormerFile()
@@ -37,20 +43,33 @@ void Preferences::takeOverFormerFile()
     const QString former = formerFileName();
     if (former == fileName() || !FileIO::exists(former))
         return;
-    QSettings old(former, QSettings::IniFormat);
+    // The file is read once, and parsed from a private copy of those bytes: no other read of
+    // it (an earlier one in this process, cached by Qt) can stand in for this one.
+    const auto bytes = FileIO::readAll(former);
+    if (!bytes)
+        return;
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(bytes.value()) != bytes->size() || !copy.flush())
+        return;
+    QSettings old(copy.fileName(), QSettings::IniFormat);
     // A file that cannot be read or understood is left where it is: its values may still be
     // read by hand, and nothing is lost by not taking them.
     if (old.status() != QSettings::NoError)
         return;
-    for (const QString &key : old.allKeys()) {
+    const QStringList keys = old.allKeys();
+    for (const QString &key : keys) {
         if (!m_settings.contains(key))
             m_settings.setValue(key, old.value(key));
     }
     m_settings.sync();
-    // The former file goes only once its values are safely in the new one; until then the
-    // next start takes them over again (values already taken are kept as they are).
-    if (m_settings.status() == QSettings::NoError)
-        (void)FileIO::removeFile(former);
+    // The former file goes only once its values are safely in the new one (written, and the
+    // new file there); until then the next start takes them over again (values already taken
+    // are kept as they are).
+    if (m_settings.status() != QSettings::NoError)
+        return;
+    if (!keys.isEmpty() && !FileIO::exists(fileName()))
+        return;
+    (void)FileIO::removeFile(former);
 }
 
 QByteArray Preferences::mainWindowGeometry() const

@@ -158,5 +158,13 @@ Status SaveSettings(const AppState &state)
 {
     // No path is ever lost: the file becomes UTF-8 by itself when one needs it.
     const QString path = settingsPath(state);
+    // A file that is there but cannot be read (write-only, a read error) was not loaded: the
+    // values written now are defaults, and replacing it would lose what the user set.
+    if (QFileInfo::exists(path)) {
+        if (const auto read = FileIO::readAll(path); !read)
+            return Status::failure(read.error()
+                + QStringLiteral("\r\nThe settings were not saved, so that the values in this "
+                                 "file are not replaced by defaults."));
+    }
     return FileIO::replaceAtomically(path, settingsBytes(state, FileIO::encodingOf(path)));
 }

@@ -31,7 +31,8 @@ QString settingsPath(const AppState &state);
 QStringList programFiles(const AppState &state);
 
 // Rewrites Reeldex.cfg with all values in a fixed order: the twelve original lines, then the
-// movie site and the movie data source.
+// movie site and the movie data source. A file that is there but cannot be read is refused
+// (naming it): its values were never loaded, and defaults would replace them.
 Status SaveSettings(const AppState &state);
 
 // The text of Reeldex.cfg for the state (CR LF after each line, not yet encoded).

@@ -70,6 +70,7 @@ private slots:
     void backupKeepsItsCopy();
     void brokenSettings_data();
     void brokenSettings();
+    void writeOnlySettingsAreKept();
     void truncatedPages_data();
     void truncatedPages();
     void markersAtTheEnd();
@@ -246,6 +247,32 @@ void HostileInput::brokenSettings()
     QCOMPARE(third.PictureProgram, state.PictureProgram);
     QVERIFY(SaveSettings(third).ok());
     QCOMPARE(program.read(QString::fromLatin1(SettingsFileName)), once);
+}
+
+// A settings file that may be written but not read was never loaded: saving the defaults the
+// program started with would replace what the user set, so the save is refused and says why.
+void HostileInput::writeOnlySettingsAreKept()
+{
+    TempProgram program;
+    const QString name = QString::fromLatin1(SettingsFileName);
+    const QByteArray settings = "TIMEOUT:120\r\nCD1:E:\r\nSHOW:/usr/bin/feh\r\n";
+    program.write(name, settings);
+    shareWithEveryone(program.folder());
+    const QString path = program.path(name);
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    const QString message = runAsOrdinaryUser([&]() -> QString {
+        AppState state;
+        state.programFolder = program.folder();
+        const Status loaded = LoadSettings(state);
+        if (loaded.ok() || state.WebTimeout != 60)
+            return QStringLiteral("loaded");
+        state.WebTimeout = 45; // as the settings window would take it
+        return SaveSettings(state).error();
+    });
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY2(message.contains(path) && message.contains(QStringLiteral("not saved")),
+        qPrintable(message));
+    QCOMPARE(program.read(name), settings);
 }
 
 void HostileInput::truncatedPages_data()

@@ -133,6 +133,44 @@ private slots:
         QVERIFY(QFileInfo(folder + u"Reeldex.conf"_s).isDir());
         QCOMPARE(Preferences().exportDestination(), u"/home/ann/films.txt"_s);
     }
+
+    // An old file that does not parse is read once and left exactly as it is, none of its
+    // values taken (however often the program starts); an old file whose values could not be
+    // written into the new file stays until they can be.
+    void formerFileIsKeptUntilTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("conf");
+        QTest::addColumn<bool>("iniWritable");
+        QTest::newRow("section never closed") << QByteArray(
+            "[Export]\nDestination=/home/ann/films.txt\n[MainWindow\ntreeOrder=title\n")
+                                              << true;
+        QTest::newRow("new file cannot be written")
+            << QByteArray("[Export]\nDestination=/home/ann/films.txt\n") << false;
+    }
+    void formerFileIsKeptUntilTakenOver()
+    {
+        QFETCH(QByteArray, conf);
+        QFETCH(bool, iniWritable);
+        TempProgram dir;
+        const QString folder = preferenceFolder(dir);
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + u"Reeldex.conf"_s, conf);
+        // A folder where the new file should be: nothing can be written there.
+        if (!iniWritable)
+            QVERIFY(QDir().mkpath(folder + u"Reeldex.ini"_s));
+        for (int start = 0; start < 2; ++start) {
+            const Preferences prefs;
+            if (iniWritable)
+                QCOMPARE(prefs.exportDestination(), QString());
+            QCOMPARE(readFile(folder + u"Reeldex.conf"_s), conf);
+        }
+        if (!iniWritable) {
+            // Once the new file can be written, the values move and the old file goes.
+            QVERIFY(QDir().rmdir(folder + u"Reeldex.ini"_s));
+            QCOMPARE(Preferences().exportDestination(), u"/home/ann/films.txt"_s);
+            QVERIFY(!QFile::exists(folder + u"Reeldex.conf"_s));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPreferences)
