@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config
           fonts-dejavu-core clang libclang-rt-dev xvfb xauth python3 ccache libzip-dev
           desktop-file-utils appstream x11-utils dpkg-dev file lintian
           libsqlite3-dev zlib1g-dev libcurl4-gnutls-dev libexpat1-dev
-          libmediainfo-dev mediainfo ffmpeg)
+          libmediainfo-dev mediainfo ffmpeg openssl)
 
 missing=()
 for p in "${packages[@]}"; do

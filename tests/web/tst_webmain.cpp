@@ -133,24 +133,14 @@ void TestWebMain::fetchedMovieIsSaved()
 
     program.find<QAbstractButton>(program.form.get(), u"Command_ADD"_s)->click();
     QVERIFY(!program.state.MovieModified);
-    const QStringList lines = FileIO::readTextLines(program.state.MovieCataloguePath).value();
-    QCOMPARE(lines.size(), 1);
-    QCOMPARE(lines.first().split(u'|').size(), int(MovieField::Count));
-    const MovieFields fields = SplitMovieRecord(lines.first());
-    QCOMPARE(fields[MovieField::Support], u"DVD"_s);
-    QCOMPARE(fields[MovieField::Movie], u"Lantern Keeper"_s);
-    QCOMPARE(fields[MovieField::OriginalTitle], u"The Lantern Keeper"_s);
-    QCOMPARE(fields[MovieField::Director], u"Oskar Vantreul"_s);
-    QCOMPARE(fields[MovieField::Genre], u"Drama, Mystery"_s);
-    QCOMPARE(fields[MovieField::Tagline], u"The light never sleeps — ever."_s);
-    QCOMPARE(fields[MovieField::Cast],
-        u"Ilse Brask [Marit Holm]\\Femi Oduya [Captain (Ret.) Abel ! Narrator]"_s);
-    QCOMPARE(fields[MovieField::MPAARating], u"Rated PG-13 for thematic elements."_s);
-    QCOMPARE(fields[MovieField::Country], u"Norway"_s);
-    QCOMPARE(fields[MovieField::OriginalLanguage], u"Norwegian"_s);
-    QCOMPARE(fields[MovieField::Color], u"Color"_s);
-    QCOMPARE(fields[MovieField::OriginalSound], u"Dolby, DTS"_s);
-    QCOMPARE(fields[MovieField::Sound], u"Stereo"_s);
+    // The record as the catalogue holds it, in Windows-1252 ("\x97" the dash of the tagline):
+    // every value the page gave, the sound typed beforehand, the other fields empty.
+    QCOMPARE(readFile(program.state.MovieCataloguePath),
+        QByteArray("DVD|Lantern Keeper|The Lantern Keeper|Oskar Vantreul||104||Drama, "
+                   "Mystery|Norwegian|1987|7.4|Ilse Brask [Marit Holm]\\Femi Oduya [Captain "
+                   "(Ret.) Abel ! Narrator]|The light never sleeps \x97 ever.|A keeper on a "
+                   "remote island finds letters that were never sent.|Norway|Color|Stereo|Dolby, "
+                   "DTS|Rated PG-13 for thematic elements.|||||||\r\n"));
 }
 
 QTEST_MAIN(TestWebMain)

@@ -11,12 +11,20 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -88,6 +96,8 @@ private slots:
     void failedQuery_data();
     void failedQuery();
     void failedConfirmKeepsList();
+    void secureRedirects_data();
+    void secureRedirects();
     void secondQueryWhileBusyIsRefused();
     void stopWhileLoading_data();
     void stopWhileLoading();
@@ -284,9 +294,13 @@ void TestWebQuery::failedQuery_data()
     accepted.status = 202;
     FixtureServer::Reply headers;
     headers.endlessHeaders = true;
-    // 80 MiB of page, announced, and sent without a length in 1 MiB chunks.
+    // A page one byte over the cap, announced: refused from its length alone, before its body
+    // is read (what the client reads is then far below the cap). 80 MiB of page sent without
+    // a length in 1 MiB chunks is refused once it grows over the cap.
+    const QByteArray justOver
+        = "<TITLE>Title Search</TITLE>" + QByteArray(NetworkWebClient::maxPageBytes - 26, 'x');
+    FixtureServer::Reply announced = FixtureServer::page(justOver);
     const QByteArray huge = "<TITLE>Title Search</TITLE>" + QByteArray(80 << 20, 'x');
-    FixtureServer::Reply announced = FixtureServer::page(huge);
     FixtureServer::Reply streamed = FixtureServer::page(huge);
     streamed.chunked = true;
 
@@ -355,12 +369,88 @@ void TestWebQuery::failedQuery()
     const qint64 sent = m_server->bytesSent;
     QTest::qWait(200);
     QCOMPARE(m_server->bytesSent, sent);
-    // The cap holds while the page is read: the client stops taking it soon after 64 MiB.
-    QVERIFY2(sent < NetworkWebClient::maxPageBytes + (16 << 20), qPrintable(QString::number(sent)));
+    // The cap holds while the page is read: the client stops taking it soon after 64 MiB, and
+    // takes no more than the system's socket buffers of a page announced over it.
+    const qint64 bound = QByteArrayView(QTest::currentDataTag()) == "page announced over the cap"
+        ? qint64(16) << 20
+        : NetworkWebClient::maxPageBytes + (16 << 20);
+    QVERIFY2(sent < bound, qPrintable(QString::number(sent)));
 
     // The window can be used again.
     if (base.isEmpty())
         QVERIFY(other.queryInternet(u"Lantern Keeper"_s, u"T"_s));
+}
+
+void TestWebQuery::secureRedirects_data()
+{
+    QTest::addColumn<bool>("toPlain"); // the secure page redirects to a plain http address
+    QTest::newRow("https to http") << true;
+    // The same server redirecting to a secure page of its own: the certificate is trusted, so
+    // the refusal above is the redirect's.
+    QTest::newRow("https to https") << false;
+}
+
+// A secure page that redirects to a plain http address is refused: the plain address is never
+// asked for. The secure site is a TLS server of the test's own, with a certificate made now.
+void TestWebQuery::secureRedirects()
+{
+    QFETCH(bool, toPlain);
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt's TLS backend is missing");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString key = dir.filePath(u"key.pem"_s);
+    const QString certificate = dir.filePath(u"certificate.pem"_s);
+    QProcess openssl;
+    openssl.start(u"openssl"_s,
+        { u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"1"_s,
+            u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s,
+            u"-keyout"_s, key, u"-out"_s, certificate });
+    QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0,
+        openssl.readAllStandardError().constData());
+
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QFile keyFile(key);
+    QVERIFY(keyFile.open(QIODevice::ReadOnly));
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+    tls.setLocalCertificate(QSslCertificate::fromPath(certificate).value(0));
+    QSslServer secure;
+    secure.setSslConfiguration(tls);
+    QVERIFY(secure.listen(QHostAddress::LocalHost));
+    const QByteArray secureBase = "https://127.0.0.1:" + QByteArray::number(secure.serverPort());
+    QList<QByteArray> secureRequests;
+    connect(&secure, &QSslServer::pendingConnectionAvailable, this, [&] {
+        while (QTcpSocket *socket = secure.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                const QByteArray request = socket->readAll();
+                const QByteArray target = request.mid(4, request.indexOf(" HTTP/") - 4);
+                secureRequests.append(target);
+                const QByteArray location = toPlain
+                    ? QByteArray(m_server->base().toLatin1() + "Tsearch?Lantern+Keeper")
+                    : QByteArray(secureBase + "/page");
+                if (target == "/page")
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                                  "27\r\nConnection: close\r\n\r\n<TITLE>Title Search</TITLE>");
+                else
+                    socket->write(QByteArray("HTTP/1.1 302 Found\r\nLocation: " + location
+                        + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+                socket->disconnectFromHost();
+            });
+        }
+    });
+
+    m_client->setCertificateAuthorities(certificate);
+    m_client->Navigate(QUrl(QString::fromLatin1(QByteArray(secureBase + "/start"))));
+    QTRY_VERIFY_WITH_TIMEOUT(m_client->state() != WebClient::State::Loading, 20000);
+    QCOMPARE(secureRequests.value(0), QByteArray("/start"));
+    if (toPlain) {
+        QCOMPARE(m_client->state(), WebClient::State::Failed);
+        QVERIFY2(m_client->failure().startsWith(u"The site 127.0.0.1 "_s),
+            qPrintable(m_client->failure()));
+        QVERIFY(m_server->requests.isEmpty());
+    } else {
+        QVERIFY2(m_client->state() == WebClient::State::Complete, qPrintable(m_client->failure()));
+        QCOMPARE(secureRequests, (QList<QByteArray> { "/start", "/page" }));
+    }
 }
 
 void TestWebQuery::failedConfirmKeepsList()
@@ -798,21 +888,48 @@ void TestWebQuery::placement()
     QCOMPARE(window().pos(), QPoint(430, 332));
 }
 
-// Renders the window to a PNG when REELDEX_RENDER_DIR names a folder, to look at.
+// The window rendered shows the rows it lists: text is drawn in the rectangle of each row and
+// nowhere in the list below the last one. With REELDEX_RENDER_DIR set the picture is also saved
+// there, to look at.
 void TestWebQuery::renderWindow()
 {
-    const QString out = qEnvironmentVariable("REELDEX_RENDER_DIR");
-    if (out.isEmpty())
-        QSKIP("REELDEX_RENDER_DIR not set");
     QVERIFY(window().queryInternet(u"Lantern Keeper"_s, u"T"_s));
     QVERIFY(select(0));
-    window().grab().save(out + u"/Form_Internet.png"_s);
+    auto *list = window().findChild<QListWidget *>(u"List_Query"_s);
+    const QImage image = window().grab().toImage();
+    QCOMPARE(image.size() / image.devicePixelRatio(), window().size());
+    const QColor base = list->palette().color(QPalette::Base);
+    // Pixels of a rectangle of the list (in its viewport) far from the list's background.
+    const auto inked = [&](const QRect &inViewport) {
+        const QRect r(list->viewport()->mapTo(&window(), inViewport.topLeft()), inViewport.size());
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
+                if (qAbs(c.lightness() - base.lightness()) > 96)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    const QRect first = list->visualItemRect(list->item(0));
+    const QRect second = list->visualItemRect(list->item(1));
+    QVERIFY2(inked(second) > 20, "the second row shows no text");
+    QVERIFY2(inked(first) > 20, "the chosen row shows no text");
+    const QRect below(0, second.bottom() + 4, list->viewport()->width(),
+        list->viewport()->height() - second.bottom() - 8);
+    QVERIFY(below.height() > 10);
+    QCOMPARE(inked(below), 0);
+    const QString out = qEnvironmentVariable("REELDEX_RENDER_DIR");
+    if (out.isEmpty())
+        return;
+    QVERIFY(image.save(out + u"/Form_Internet.png"_s));
     // After a failed query: an empty list, the failure in the status line.
     FixtureServer::Reply refused;
     refused.status = 503;
     m_server->route("/Tsearch?Stuck", refused);
     QVERIFY(!window().queryInternet(u"Stuck"_s, u"T"_s));
-    window().grab().save(out + u"/Form_Internet_failed.png"_s);
+    QVERIFY(window().grab().save(out + u"/Form_Internet_failed.png"_s));
 }
 
 QTEST_MAIN(TestWebQuery)

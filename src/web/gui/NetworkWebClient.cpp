@@ -2,6 +2,7 @@
 
 #include "web/PageNormalForm.h"
 
+#include <QFile>
 #include <QMetaObject>
 
 #include <curl/curl.h>
@@ -56,6 +57,7 @@ struct NetworkWebClient::Transfer
 
     const QUrl address;
     const QString site;
+    QByteArray certificateAuthorities; // a PEM file trusted instead of the system's
     std::atomic<bool> cancelled = false;
     std::mutex wakeMutex;
     CURLM *multi = nullptr; // set while the thread waits on it (under wakeMutex)
@@ -93,6 +95,18 @@ size_t NetworkWebClient::Transfer::onHeader(char *data, size_t size, size_t coun
     if (t.headerBytes > maxHeaderBytes) {
         t.refusal = Refusal::HeadersTooLarge;
         return 0;
+    }
+    // The headers of a page end: a page announced over the cap is refused before any of its
+    // body is read.
+    if (line == "\r\n" || line == "\n") {
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_off_t announced = -1;
+        curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (status >= 200 && status < 300 && announced > maxPageBytes) {
+            t.refusal = Refusal::PageTooLarge;
+            return 0;
+        }
     }
     return bytes;
 }
@@ -155,6 +169,8 @@ void NetworkWebClient::Transfer::run()
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (!certificateAuthorities.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, certificateAuthorities.constData());
     curl_multi_add_handle(waitOn, easy);
     {
         const std::lock_guard lock(wakeMutex);
@@ -269,6 +285,7 @@ void NetworkWebClient::Navigate(const QUrl &address)
     m_address = address;
     m_failure.clear();
     auto transfer = std::make_shared<Transfer>(address, siteName());
+    transfer->certificateAuthorities = QFile::encodeName(m_certificateAuthorities);
     m_current = transfer;
     m_transfers.push_back(transfer);
     setState(State::Loading);

@@ -32,6 +32,10 @@ public:
     QUrl address() const override { return m_address; }
     QString failure() const override { return m_failure; }
 
+    // Secure sites are checked against the certificates of this PEM file instead of the
+    // system's (a site of one's own with a certificate of its own); empty: the system's.
+    void setCertificateAuthorities(const QString &pemFile) { m_certificateAuthorities = pemFile; }
+
     // Transfers whose thread has not ended and been joined yet (for tests: none is left
     // once a load has ended and the events have run).
     int transfersAlive() const { return int(m_transfers.size()); }
@@ -48,4 +52,5 @@ private:
     QUrl m_address;
     QString m_document;
     QString m_failure;
+    QString m_certificateAuthorities;
 };
