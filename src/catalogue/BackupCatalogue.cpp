@@ -46,7 +46,7 @@ bool linesReadable(int fd)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return n == 0; // a read error is the copy's to report
+            return true; // the end, or a read error that the copy reports
         const char *begin = block.constData();
         const char *end = begin + n;
         for (const char *p = begin; p < end;) {
@@ -139,7 +139,8 @@ Status CatalogueBackup::run()
         // A catalogue that the program cannot read (a line longer than a reader takes) never
         // replaces a backup that it can: the backup may be the last readable copy. An empty or
         // unreadable backup is no better than the catalogue, which is then copied as it is.
-        if (!linesReadable(part.source->fd()) && holdsReadableLines(part.backup)) {
+        if (part.source->error().isEmpty() && !linesReadable(part.source->fd())
+            && holdsReadableLines(part.backup)) {
             part.prepared = Status::failure(Paths::fileName(part.source->path())
                 + QStringLiteral(" cannot be read: a line is longer than %1 MiB. Its backup ")
                       .arg(FileIO::MaxLineLength >> 20)

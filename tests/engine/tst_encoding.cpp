@@ -233,7 +233,7 @@ private slots:
         const auto exported = RunExport(request);
         QVERIFY2(exported.ok(), qPrintable(exported.error()));
         QCOMPARE(exported->found, qsizetype(2));
-        QVERIFY(exported->bytes.contains(marks + "VHS"));
+        QVERIFY(exported->bytes.contains(QByteArray(marks + "VHS")));
 
         QVERIFY(db.Delete(path, parts[0] + u'|' + parts[1], Key).ok());
         QVERIFY(db.lastChangeFound());

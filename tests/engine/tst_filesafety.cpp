@@ -302,7 +302,7 @@ private slots:
         fields[1] = QStringLiteral("Night Train");
         fields[13] = QString(MaxFieldBytes + 1, u'p');
         data.add(fields.join(u'|').toUtf8(), 2);
-        data.add("VHS|Beta|" + QByteArray(24, '|'), 9);
+        data.add(QByteArray("VHS|Beta|" + QByteArray(24, '|')), 9);
         Class_myDB engine;
         const auto report = StoreImport(engine, db, data, DuplicateChoice::Skip);
         QVERIFY2(report.ok(), qPrintable(report.error()));

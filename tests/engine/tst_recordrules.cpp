@@ -167,9 +167,10 @@ private slots:
         // A character past U+FFFF is four bytes in two units: a count of units at a third of
         // the limit would let it through.
         QString pairs;
-        for (qsizetype i = 0; i < max / 4 + 1; ++i)
+        for (qsizetype i = 0; i < max / 4; ++i)
             pairs += QStringLiteral("\U0001F3AC");
-        QTest::newRow("four-byte characters over") << u"DVD|"_s + pairs + u"|x"_s << 1;
+        QTest::newRow("four-byte characters at the limit") << u"DVD|"_s + pairs + u"|x"_s << -1;
+        QTest::newRow("four-byte characters over") << u"DVD|"_s + pairs + u"é|x"_s << 1;
         QTest::newRow("three-byte characters over")
             << u"DVD|T|a|b|"_s + QString(max / 3 + 1, u'\u6771') << 4;
         QTest::newRow("the first of two")
