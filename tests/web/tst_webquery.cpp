@@ -675,8 +675,9 @@ void TestWebQuery::getDataTimeoutShowsOneMessage()
 void TestWebQuery::getDataLooksUpTheTitleTypedLast()
 {
     m_server->route("/Tsearch?Vertigo",
-        FixtureServer::page("<TITLE>Title Search</TITLE>"
-                            "<A href=\"/Title?Vertigo\">Vertigo (1958)</A><A href=\"/x\">x</A>"));
+        FixtureServer::page(
+            "<TITLE>Title Search</TITLE>"
+            "<A href=\"/Title?Vertigo\">Vertigo (1958)</A><A href=\"/Title?End\">End</A>"));
     m_server->route("/Title?Vertigo", FixtureServer::page("<A href=/Years/1958>1958</A>"));
     FixtureServer::Reply refused;
     refused.status = 503;
