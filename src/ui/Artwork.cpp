@@ -303,6 +303,17 @@ void hand(QPainter &p)
     p.drawLine(QPointF(12, 13), QPointF(3, 29));
 }
 
+// A folder under a magnifying glass: looking through a folder for video files.
+void scanFolder(QPainter &p)
+{
+    folder(p);
+    p.setPen(QPen(QColor(50, 60, 80), 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(24, 24), QPointF(30, 30));
+    p.setPen(QPen(QColor(50, 60, 80), 1.8));
+    p.setBrush(QColor(220, 236, 252, 220));
+    p.drawEllipse(QRectF(13, 13, 13, 13));
+}
+
 void stack(QPainter &p)
 {
     for (int i = 2; i >= 0; --i) {
@@ -403,6 +414,8 @@ QIcon commandIcon(const QString &role)
         return drawn(hand);
     if (role == u"all")
         return drawn(stack);
+    if (role == u"scan")
+        return drawn(scanFolder);
     return drawn([](QPainter &p) {
         p.setPen(QPen(Qt::darkGray, 1.2));
         p.setBrush(Qt::lightGray);

@@ -56,7 +56,9 @@ Form_Main::Form_Main(AppState &state, Class_myDB &db, Services services, QWidget
     setWindowIcon(Artwork::applicationIcon());
     buildWindow();
     m_divx = new Form_DivX(m_state, m_services.screen, this);
+    m_divx->setServices(m_services.fileDialogs, m_services.messages);
     m_editor->setDivxWindow(m_divx);
+    connect(m_divx, &Form_DivX::technicalDataRead, m_editor, &MovieEditor::applyTechnicalData);
     m_statusObserver = std::make_unique<StatusObserver>(m_status);
     m_db.setObserver(m_statusObserver.get());
     addShortcuts();
@@ -171,6 +173,10 @@ QWidget *Form_Main::buildTreeColumn(QWidget *parent)
                        QStringLiteral("Label_DBImport"), QStringLiteral("import"),
                        QStringLiteral("Import\u2026"), column),
         this, &Form_Main::importRequested);
+    connectCommand(stackedCommand(commands, QStringLiteral("Command_ScanFolder"),
+                       QStringLiteral("Label_ScanFolder"), QStringLiteral("scan"),
+                       QStringLiteral("Scan folder\u2026"), column),
+        this, &Form_Main::scanRequested);
     connectCommand(
         stackedCommand(commands, QStringLiteral("Command_Config"), QStringLiteral("Label_Config"),
             QStringLiteral("config"), QStringLiteral("CONFIG"), column),

@@ -77,6 +77,7 @@ signals:
     void galleryRequested(); // Image Gallery
     void exportRequested(); // Export Data
     void importRequested(); // Import...
+    void scanRequested(); // Scan folder...
     // The main window was closed: the program ends.
     void programEnding();
 

@@ -6,6 +6,7 @@
 #include "people/gui/PeopleLinks.h"
 #include "pictures/gui/PictureWindows.h"
 #include "pictures/gui/PictureWiring.h"
+#include "scan/gui/ScanWiring.h"
 #include "shell/AppState.h"
 #include "ui/Form_Main.h"
 #include "web/NamePage.h"
@@ -31,6 +32,7 @@ ProgramWindows::ProgramWindows(
 
     m_exports = new ExportWiring(main);
     m_imports = new ImportWiring(main);
+    m_scans = new ScanWiring(main);
 
     m_people = new PeopleLinks(main);
     QObject::connect(m_people, &PeopleLinks::windowCreated, m_people,

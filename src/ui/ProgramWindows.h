@@ -7,6 +7,7 @@
 class Class_myDB;
 class ExportWiring;
 class ImportWiring;
+class ScanWiring;
 class Form_Internet;
 class Form_Main;
 class PeopleLinks;
@@ -29,6 +30,7 @@ public:
     PictureWindows &pictures() const { return *m_pictures; }
     ExportWiring &exports() const { return *m_exports; }
     ImportWiring &imports() const { return *m_imports; }
+    ScanWiring &scans() const { return *m_scans; }
 
 private:
     std::unique_ptr<Form_Main> m_main;
@@ -36,6 +38,7 @@ private:
     PeopleLinks *m_people = nullptr;
     ExportWiring *m_exports = nullptr;
     ImportWiring *m_imports = nullptr;
+    ScanWiring *m_scans = nullptr;
     std::unique_ptr<PictureWindows> m_pictures;
 };
 

@@ -424,3 +424,16 @@ void MovieEditor::deleteMovie()
     emit movieDeleted();
     clearCancel();
 }
+
+void MovieEditor::applyTechnicalData(
+    const QString &length, const QString &quality, const QString &aspectRatio)
+{
+    // Set through the controls' own setters, so their change handling runs as for typing.
+    if (!length.isEmpty())
+        m_length->setText(length);
+    if (!quality.isEmpty())
+        m_quality->setEditText(quality);
+    if (!aspectRatio.isEmpty())
+        m_aspectRatio->setEditText(aspectRatio);
+    m_state.MovieModified = true;
+}

@@ -54,6 +54,11 @@ public:
     bool clearCancel();
     void deleteMovie();
 
+    // Fills length, quality and aspect ratio from a video file's data (the DivX window's "Read
+    // from file..."); an empty value leaves its box as it was.
+    void applyTechnicalData(
+        const QString &length, const QString &quality, const QString &aspectRatio);
+
     // Shows the loan button pressed while the tree lists the lent movies.
     void showLentListInForce(bool inForce);
 

@@ -2,7 +2,9 @@
 
 #include "catalogue/MovieRecord.h"
 #include "engine/Paths.h"
+#include "platform/Services.h"
 #include "platform/gui/WindowServices.h"
+#include "scan/TechnicalData.h"
 #include "shell/AppState.h"
 #include "ui/Artwork.h"
 #include "ui/CommandControls.h"
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,6 +79,13 @@ Form_DivX::Form_DivX(AppState &state, ScreenService *screen, QWidget *parent)
         grid->addWidget(rows[i].second, i, 1);
     }
     m_totalCd->setMaximumWidth(80);
+    auto *readFile = new QPushButton(
+        Artwork::commandIcon(QStringLiteral("open")), QStringLiteral("Read from file\u2026"), this);
+    readFile->setObjectName(QStringLiteral("Command_ReadFile"));
+    readFile->setToolTip(
+        QStringLiteral("Fill the details from the video file: file name, bitrate, audio, and "
+                       "the editor's length, quality and aspect ratio"));
+    grid->addWidget(readFile, int(rows.size()), 1, Qt::AlignLeft);
     auto *top = new QHBoxLayout;
     top->addWidget(picture);
     top->addLayout(grid, 1);
@@ -122,6 +132,7 @@ Form_DivX::Form_DivX(AppState &state, ScreenService *screen, QWidget *parent)
     for (QLineEdit *edit : { m_fileName, m_cdLabel, m_bitrate, m_audio })
         connect(edit, &QLineEdit::textChanged, this, [this] { m_state.MovieModified = true; });
     connect(m_totalCd, &QComboBox::editTextChanged, this, [this] { m_state.MovieModified = true; });
+    connect(readFile, &QPushButton::clicked, this, &Form_DivX::readFromFile);
     connect(microButton, &QToolButton::clicked, this, &Form_DivX::microDvdRequested);
     connect(microLabel, &ClickLabel::clicked, this, &Form_DivX::microDvdRequested);
     connect(okButton, &QToolButton::clicked, this, &QWidget::hide);
@@ -131,10 +142,52 @@ Form_DivX::Form_DivX(AppState &state, ScreenService *screen, QWidget *parent)
     setTabOrder(m_cdLabel, m_totalCd);
     setTabOrder(m_totalCd, m_bitrate);
     setTabOrder(m_bitrate, m_audio);
-    setTabOrder(m_audio, microButton);
+    setTabOrder(m_audio, readFile);
+    setTabOrder(readFile, microButton);
     setTabOrder(microButton, okButton);
     setFixedSize(QSize(440, 380).expandedTo(sizeHint()));
     hideOnEscape(this);
+}
+
+void Form_DivX::setServices(FileDialogService *dialogs, MessageService *messages)
+{
+    m_dialogs = dialogs;
+    m_messages = messages;
+}
+
+void Form_DivX::readFromFile()
+{
+    if (!m_dialogs)
+        return;
+    const QString path = m_dialogs->openFile(QStringLiteral("Choose the video file of this copy"),
+        m_lastFolder.isEmpty() ? QString() : m_lastFolder + m_fileName->text(),
+        QStringLiteral("Video files (*.avi *.mkv *.mp4 *.m4v *.mov *.wmv *.mpg *.mpeg *.ts "
+                       "*.m2ts *.vob *.ogm *.webm *.divx *.flv);;All files (*)"));
+    if (!path.isEmpty())
+        readTechnicalData(path);
+}
+
+bool Form_DivX::readTechnicalData(const QString &path)
+{
+    m_lastFolder = Paths::folderOf(path);
+    const auto technical = ReadTechnicalData(path);
+    if (!technical) {
+        setStatus(technical.error());
+        if (m_messages)
+            m_messages->ShowMessage(technical.error(), u'I');
+        return false;
+    }
+    // Only what the file tells replaces a box; the CD label and the number of CDs stay.
+    m_fileName->setText(Paths::fileName(path));
+    if (technical->bitrate > 0)
+        m_bitrate->setText(QString::number(technical->bitrate));
+    if (!technical->audio.isEmpty())
+        m_audio->setText(technical->audio);
+    m_state.MovieModified = true;
+    setStatus(u"Read from " + path);
+    emit technicalDataRead(technical->length > 0 ? QString::number(technical->length) : QString(),
+        technical->quality, technical->aspectRatio);
+    return true;
 }
 
 void Form_DivX::setStatus(const QString &text)

@@ -7,6 +7,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 struct AppState;
+class FileDialogService;
+class MessageService;
 class ScreenService;
 
 // The DivX details of the movie in the editor: file name, CD label, number of CDs, bitrate and
@@ -23,6 +25,15 @@ public:
     void setFieldText(int field, const QString &text);
     void clearFields();
 
+    // The file dialog "Read from file..." asks with, and where it reports a file it cannot read.
+    void setServices(FileDialogService *dialogs, MessageService *messages);
+    // "Read from file...": asks for the copy's video file and fills the file name, bitrate and
+    // audio from the file's own data (length, quality and aspect ratio go to the editor through
+    // technicalDataRead). A file that cannot be read is reported and changes nothing.
+    void readFromFile();
+    // Reads `path` as readFromFile does once the file is chosen; false when it cannot be read.
+    bool readTechnicalData(const QString &path);
+
     // Shows the window (centred the first time) without modality.
     void showWindow();
 
@@ -35,6 +46,10 @@ public:
 signals:
     // Img_MicroDVD or Txt_MicroDVD was clicked: write the MicroDVD ini files.
     void microDvdRequested();
+    // A video file's length (minutes), quality and aspect ratio, for the editor; empty when
+    // the file does not tell.
+    void technicalDataRead(
+        const QString &length, const QString &quality, const QString &aspectRatio);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -42,6 +57,9 @@ protected:
 private:
     AppState &m_state;
     ScreenService *m_screen;
+    FileDialogService *m_dialogs = nullptr;
+    MessageService *m_messages = nullptr;
+    QString m_lastFolder; // where the last file was read from
     bool m_placed = false;
     QLineEdit *m_fileName;
     QLineEdit *m_cdLabel;
