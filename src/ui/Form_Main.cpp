@@ -155,8 +155,11 @@ QWidget *Form_Main::buildTreeColumn(QWidget *parent)
     m_catalogueCommands = new CatalogueCommands(
         m_state, m_services, [this] { RefreshMovieTree(); },
         [this] { return m_editor->clearCancel(); }, this);
+    // Two rows of three, so each caption keeps its whole width in the column.
     auto *commands = new QHBoxLayout;
     commands->setSpacing(2);
+    auto *moreCommands = new QHBoxLayout;
+    moreCommands->setSpacing(2);
     connectCommand(
         stackedCommand(commands, QStringLiteral("Command_DBNew"), QStringLiteral("Label_DBNew"),
             QStringLiteral("new"), QStringLiteral("New DB"), column),
@@ -169,19 +172,20 @@ QWidget *Form_Main::buildTreeColumn(QWidget *parent)
                        QStringLiteral("Label_DBExport"), QStringLiteral("export"),
                        QStringLiteral("Export Data"), column),
         this, &Form_Main::exportRequested);
-    connectCommand(stackedCommand(commands, QStringLiteral("Command_DBImport"),
+    connectCommand(stackedCommand(moreCommands, QStringLiteral("Command_DBImport"),
                        QStringLiteral("Label_DBImport"), QStringLiteral("import"),
                        QStringLiteral("Import\u2026"), column),
         this, &Form_Main::importRequested);
-    connectCommand(stackedCommand(commands, QStringLiteral("Command_ScanFolder"),
+    connectCommand(stackedCommand(moreCommands, QStringLiteral("Command_ScanFolder"),
                        QStringLiteral("Label_ScanFolder"), QStringLiteral("scan"),
                        QStringLiteral("Scan folder\u2026"), column),
         this, &Form_Main::scanRequested);
-    connectCommand(
-        stackedCommand(commands, QStringLiteral("Command_Config"), QStringLiteral("Label_Config"),
-            QStringLiteral("config"), QStringLiteral("CONFIG"), column),
+    connectCommand(stackedCommand(moreCommands, QStringLiteral("Command_Config"),
+                       QStringLiteral("Label_Config"), QStringLiteral("config"),
+                       QStringLiteral("CONFIG"), column),
         this, &Form_Main::openConfig);
     layout->addLayout(commands);
+    layout->addLayout(moreCommands);
     return column;
 }
 
