@@ -31,15 +31,23 @@ public:
     virtual QString error() const { return {}; }
 };
 
+// A file read twice (the encoding and separator first, then the rows): the progress is half
+// the file on each pass.
 class FileSource : public ByteSource
 {
 public:
-    explicit FileSource(const QString &path)
-        : m_file(path)
+    FileSource(const QString &path, const ImportControl &control)
+        : m_file(path, ImportControl { control.cancel, {} })
+        , m_control(control)
     {
     }
-    bool open() { return m_file.open(QIODevice::ReadOnly); }
-    bool rewind() override { return m_file.seek(0); }
+    bool open() const { return m_file.isOpen(); }
+    QString openError() const { return m_file.error(); }
+    bool rewind() override
+    {
+        ++m_pass;
+        return m_file.seek(0);
+    }
     QByteArrayView next() override
     {
         m_block.resize(1 << 20);
@@ -48,15 +56,20 @@ public:
             m_error = m_file.errorString();
             return {};
         }
+        if (const qint64 size = m_file.size(); size > 0)
+            m_control.report((double(m_pass) + double(m_file.pos()) / double(size)) / 2);
         return QByteArrayView(m_block.constData(), got);
     }
     QString error() const override { return m_error.isEmpty() ? m_file.errorString() : m_error; }
     QString readError() const { return m_error; }
 
 private:
-    QFile m_file;
+    ImportFile m_file;
+    // ImportFile reports its own share of one pass; this source reports both passes.
+    ImportControl m_control;
     QByteArray m_block;
     QString m_error;
+    int m_pass = 0;
 };
 
 class MemorySource : public ByteSource
@@ -109,7 +122,8 @@ struct CsvRow
     }
 };
 
-// Splits bytes into rows of fields, block by block.
+// Splits bytes into rows of fields, block by block. A row ends at LF, CR LF or a lone CR, as
+// other programs write them; a row of more than MaxCsvColumns fields stops the scan.
 class CsvScanner
 {
 public:
@@ -128,6 +142,14 @@ public:
         const char *const end = p + block.size();
         while (p < end) {
             const char c = *p;
+            if (m_afterReturn) {
+                // The LF of a CR LF whose CR ended the row.
+                m_afterReturn = false;
+                if (c == '\n') {
+                    ++p;
+                    continue;
+                }
+            }
             switch (m_state) {
             case State::FieldStart:
                 if (c == '"') {
@@ -142,26 +164,30 @@ public:
             case State::Unquoted: {
                 // The bytes up to the next separator or line end belong to the field as they are.
                 const char *stop = p;
-                while (stop < end && *stop != m_separator && *stop != '\n')
+                while (stop < end && *stop != m_separator && *stop != '\n' && *stop != '\r')
                     ++stop;
                 m_bytes.append(p, stop - p);
                 p = stop;
                 if (p == end)
                     continue;
-                if (*p++ == m_separator) {
-                    endField();
+                const char ender = *p++;
+                if (ender == m_separator) {
+                    if (!endField())
+                        return false;
                 } else {
-                    chopReturn();
+                    m_afterReturn = ender == '\r';
                     if (!endRow())
                         return false;
                 }
                 continue;
             }
             case State::Quoted: {
+                // A line break inside the field counts as a line of the file: CR LF once.
                 const char *stop = p;
                 while (stop < end && *stop != '"') {
-                    if (*stop == '\n')
+                    if (*stop == '\r' || (*stop == '\n' && !m_quotedReturn))
                         ++m_line;
+                    m_quotedReturn = *stop == '\r';
                     ++stop;
                 }
                 m_bytes.append(p, stop - p);
@@ -174,15 +200,18 @@ public:
             }
             case State::QuoteInQuoted:
                 ++p;
+                m_quotedReturn = false;
                 if (c == '"') {
                     m_bytes += '"';
                     m_state = State::Quoted;
                 } else if (c == m_separator) {
-                    endField();
-                } else if (c == '\n') {
+                    if (!endField())
+                        return false;
+                } else if (c == '\n' || c == '\r') {
+                    m_afterReturn = c == '\r';
                     if (!endRow())
                         return false;
-                } else if (c != '\r') {
+                } else {
                     m_error = QStringLiteral("text after the closing quote of a field");
                     return false;
                 }
@@ -201,8 +230,6 @@ public:
         }
         if (m_state == State::FieldStart && m_ends.empty())
             return true;
-        if (m_state == State::Unquoted)
-            chopReturn();
         return endRow();
     }
 
@@ -212,25 +239,25 @@ public:
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
 
-    qsizetype fieldStart() const { return m_ends.empty() ? 0 : m_ends.back(); }
-
-    // The CR of a CR LF line end is not part of an unquoted field.
-    void chopReturn()
+    // False, with the reason, for a row of too many fields.
+    bool endField()
     {
-        if (m_bytes.size() > fieldStart() && m_bytes.endsWith('\r'))
-            m_bytes.chop(1);
-    }
-
-    void endField()
-    {
+        if (qsizetype(m_ends.size()) == MaxCsvColumns) {
+            m_line = m_rowLine;
+            m_error = QStringLiteral("more than ") + QString::number(MaxCsvColumns)
+                + QStringLiteral(" columns, more than any collection has; the file is not read");
+            return false;
+        }
         m_ends.push_back(m_bytes.size());
         m_state = State::FieldStart;
+        return true;
     }
 
     bool endRow()
     {
         const bool blank = m_ends.empty() && m_bytes.isEmpty() && !m_wasQuoted;
-        endField();
+        if (!endField())
+            return false;
         const qsizetype line = m_rowLine;
         ++m_line;
         m_rowLine = m_line;
@@ -253,6 +280,8 @@ private:
     qsizetype m_rowLine = 1;
     qsizetype m_quotedFrom = 1;
     bool m_wasQuoted = false;
+    bool m_afterReturn = false; // the last row ended at a CR
+    bool m_quotedReturn = false; // the last byte of a quoted field was a CR
     QString m_error;
 };
 
@@ -355,7 +384,7 @@ char detectSeparator(QByteArrayView block)
     for (const char c : block) {
         if (c == '"')
             quoted = !quoted;
-        else if (!quoted && c == '\n')
+        else if (!quoted && (c == '\n' || c == '\r'))
             break;
         else if (!quoted && c == ',')
             ++counts[0];
@@ -733,11 +762,12 @@ int GuessCsvField(const QString &columnName)
     return -1;
 }
 
-Result<ImportData> ReadCsv(const QString &path, const CsvOptions &options, CsvLayout *layout)
+Result<ImportData> ReadCsv(
+    const QString &path, const CsvOptions &options, CsvLayout *layout, const ImportControl &control)
 {
-    FileSource source(path);
+    FileSource source(path, control);
     if (!source.open())
-        return Status::failure(path + QStringLiteral(": ") + source.error());
+        return Status::failure(source.openError());
     auto result = readCsv(source, path, options, layout);
     if (!source.readError().isEmpty())
         return Status::failure(path + QStringLiteral(": ") + source.readError());

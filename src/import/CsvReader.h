@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Result.h"
+#include "import/ImportSource.h"
 #include "import/ImportedMovie.h"
 
 #include <QByteArrayView>
@@ -11,8 +12,13 @@
 
 // CSV files (RFC 4180): fields separated by a comma, a semicolon or a tab, quoted with double
 // quotes (a quote inside a quoted field doubled; separators and line breaks allowed inside),
-// in UTF-8 with or without a mark, or in Windows-1252 when the file is not valid UTF-8. The
-// first row names the columns; each column is assigned to a movie field or skipped.
+// in UTF-8 with or without a mark, or in Windows-1252 when the file is not valid UTF-8; rows end
+// at LF, CR LF or CR. The first row names the columns; each column is assigned to a movie field
+// or skipped.
+
+// The most columns a file may have: a collection has a few dozen; a file of thousands is not a
+// collection, and each column costs a row of the import window.
+inline constexpr qsizetype MaxCsvColumns = 1000;
 
 struct CsvOptions
 {
@@ -50,8 +56,8 @@ int GuessCsvField(const QString &columnName);
 
 // Reads the file; `layout` (when given) receives what was detected and used, also when the
 // rows are refused. Errors name the file, the line and the reason.
-Result<ImportData> ReadCsv(
-    const QString &path, const CsvOptions &options = {}, CsvLayout *layout = nullptr);
+Result<ImportData> ReadCsv(const QString &path, const CsvOptions &options = {},
+    CsvLayout *layout = nullptr, const ImportControl &control = {});
 Result<ImportData> ReadCsvBytes(QByteArrayView bytes, const QString &name,
     const CsvOptions &options = {}, CsvLayout *layout = nullptr);
 

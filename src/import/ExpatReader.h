@@ -8,12 +8,13 @@
 
 struct XML_ParserStruct;
 
-// Reads an XML document with expat, handing each element's start and end to the subclass with
-// names and attribute values in UTF-8, whatever the document's encoding: those expat knows
-// itself (UTF-8, UTF-16, ISO-8859-1, US-ASCII) are read as they are, any other the program
-// knows (windows-1252, Shift_JIS, …) is converted to UTF-8 on the way in. A document that
-// declares entities or notations, refers to an entity it does not define, or depends on an
-// external DTD is refused, so no entity is ever expanded or fetched, nor one silently left out.
+// Reads an XML document with expat, handing each element's start and end (and, when asked,
+// its text) to the subclass in UTF-8, whatever the document's encoding: those expat knows itself
+// (UTF-8, ISO-8859-1, US-ASCII) are read as they are; UTF-16 and any other the program knows
+// (windows-1252, Shift_JIS, …) are converted to UTF-8 on the way in. A document that declares
+// entities or notations, refers to an entity it does not define, or depends on an external DTD
+// (unless allowed) is refused, so no entity is ever expanded or fetched, nor one silently left
+// out. Elements nested deeper than XmlImport::MaxDepth are refused as well.
 class ExpatReader
 {
 public:
@@ -28,9 +29,20 @@ public:
 
 protected:
     // `attributes` holds name, value, name, value, … and ends with nullptr; both stay valid
-    // only during the call.
+    // only during the call. During both calls depth() is the element's own (1 for the root).
     virtual void startElement(const char *name, const char **attributes) = 0;
     virtual void endElement(const char *name);
+    // A piece of the text of the document in UTF-8 (one run of text may come in several
+    // pieces); called only after readText().
+    virtual void characters(const char *text, int length);
+
+    // Hands the document's text to characters() (before read()).
+    void readText() { m_readText = true; }
+    // Reads a document that names an external DTD, which it does not read (Tellico files name
+    // theirs); a reference to an entity the document does not declare is still refused, in
+    // the text and in attribute values alike.
+    void allowExternalDtd() { m_allowExternalDtd = true; }
+    int depth() const { return m_depth; }
 
     // Stops reading: read() fails with `reason` at the current place.
     void refuse(const QString &reason);
@@ -44,6 +56,10 @@ private:
     Outcome parse(QIODevice &device, const QString &name, bool convert, Status &status);
 
     XML_ParserStruct *m_parser = nullptr;
+    int m_depth = 0; // the elements open around the parser's place
+    bool m_readText = false;
+    bool m_allowExternalDtd = false;
+    qint64 m_elements = 0; // the elements begun so far
     QString m_refusal;
     // The encoding a document declared that expat does not read itself.
     QByteArray m_otherEncoding;

@@ -52,9 +52,9 @@ ImportFormat DetectImportFormat(const QString &path)
         return ImportFormat::Gcstar;
     if (suffix == u"csv" || suffix == u"tsv")
         return ImportFormat::Csv;
-    QFile file(path);
+    ImportFile file(path);
     QByteArray head;
-    if (file.open(QIODevice::ReadOnly))
+    if (file.isOpen())
         head = file.read(4096);
     if (head.startsWith("PK\x03\x04")) {
         // A Tellico file is a zip holding tellico.xml; a service's zip export holds CSV files.
@@ -75,33 +75,41 @@ ImportFormat DetectImportFormat(const QString &path)
     return ImportFormat::Csv;
 }
 
-Result<ImportData> ReadCollection(
-    const QString &path, ImportFormat format, const CsvOptions &csv, CsvLayout *layout)
+Result<ImportData> ReadCollection(const QString &path, ImportFormat format, const CsvOptions &csv,
+    CsvLayout *layout, const ImportControl &control)
 {
-    if (format == ImportFormat::Csv)
-        return ReadCsv(path, csv, layout);
-    if (format == ImportFormat::Tellico)
-        return ReadTellicoFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(path + QStringLiteral(": ") + file.errorString());
-    return format == ImportFormat::Gcstar ? ReadGcstar(file, path)
-                                          : ReadAntMovieCatalog(file, path);
+    Result<ImportData> read = [&]() -> Result<ImportData> {
+        if (format == ImportFormat::Csv)
+            return ReadCsv(path, csv, layout, control);
+        if (format == ImportFormat::Tellico)
+            return ReadTellicoFile(path, control);
+        ImportFile file(path, control);
+        if (!file.isOpen())
+            return Status::failure(file.error());
+        return format == ImportFormat::Gcstar ? ReadGcstar(file, path)
+                                              : ReadAntMovieCatalog(file, path);
+    }();
+    // A reader stopped half-way reports the place it stopped at; the user only asked to stop.
+    if (control.cancelled())
+        return Status::failure(ImportCancelled());
+    return read;
 }
 
-Result<ImportData> ReadAnyCollection(
-    const QString &path, ImportFormat format, const CsvOptions &csv, CsvLayout *layout)
+Result<ImportData> ReadAnyCollection(const QString &path, ImportFormat format,
+    const CsvOptions &csv, CsvLayout *layout, const ImportControl &control)
 {
     const auto notACollection = [&](const QString &why) {
         return Status::failure(path + QStringLiteral(" is not a collection this program reads")
             + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')'));
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(path + QStringLiteral(": ") + file.errorString());
-    const QByteArray head = file.read(4096);
-    file.close();
-    if (head.isEmpty() && QFileInfo(path).isFile())
+    QByteArray head;
+    {
+        ImportFile file(path);
+        if (!file.isOpen())
+            return Status::failure(file.error());
+        head = file.read(4096);
+    }
+    if (head.isEmpty())
         return notACollection(QStringLiteral("the file is empty"));
     if (QFileInfo(path).suffix().compare(u"amc", Qt::CaseInsensitive) == 0
         || head.startsWith(" AMC_") || head.startsWith("AMC_"))
@@ -109,7 +117,7 @@ Result<ImportData> ReadAnyCollection(
             "an Ant Movie Catalog database; export it as XML from Ant Movie Catalog"));
     const bool zip = head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06");
     if (format != ImportFormat::Csv)
-        return ReadCollection(path, format, csv, layout);
+        return ReadCollection(path, format, csv, layout, control);
     if (zip) {
         QString entry;
         const auto bytes = ReadCsvFromZip(path, &entry);
@@ -120,7 +128,7 @@ Result<ImportData> ReadAnyCollection(
     // Text has no NUL byte, unless it is UTF-16, which a CSV file here is not.
     if (head.contains('\0'))
         return notACollection(QString());
-    return ReadCollection(path, format, csv, layout);
+    return ReadCollection(path, format, csv, layout, control);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "engine/Class_myDB.h"
 #include "engine/Result.h"
 #include "import/CsvReader.h"
+#include "import/ImportSource.h"
 #include "import/ImportedMovie.h"
 
 #include <QList>
@@ -20,15 +21,16 @@ QString importFormatName(ImportFormat format);
 // The format of a file by its name (.tc, .gcs, .csv, .tsv) and, failing that, by its start.
 ImportFormat DetectImportFormat(const QString &path);
 
-// Reads a whole file of the given format into movie records.
+// Reads a whole file of the given format into movie records. A folder, a device or a pipe is
+// refused; `control` may stop the read (the result is then a failure saying so).
 Result<ImportData> ReadCollection(const QString &path, ImportFormat format,
-    const CsvOptions &csv = {}, CsvLayout *layout = nullptr);
+    const CsvOptions &csv = {}, CsvLayout *layout = nullptr, const ImportControl &control = {});
 
 // Reads a collection of any format this program reads: the format's own reader, a CSV file
 // from a zip export, and a refusal ("FILE is not a collection this program reads") for a file
 // that is none of them (empty, binary, an Ant Movie Catalog .amc database).
 Result<ImportData> ReadAnyCollection(const QString &path, ImportFormat format,
-    const CsvOptions &csv = {}, CsvLayout *layout = nullptr);
+    const CsvOptions &csv = {}, CsvLayout *layout = nullptr, const ImportControl &control = {});
 
 // What happens to a movie whose support and title the catalogue (or an earlier movie of the
 // file) already holds: skipped, replacing it, or, when their years differ, stored beside it

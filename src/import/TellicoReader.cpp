@@ -4,6 +4,7 @@
 // <borrowers><borrower name="..."><loan entryRef="..." loanDate="..."/>.
 
 #include "engine/RecordRules.h"
+#include "import/ExpatReader.h"
 #include "import/XmlImport.h"
 
 #include <QBuffer>
@@ -13,133 +14,249 @@
 
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
 
 using namespace XmlImport;
 
-// Tellico's number for a video collection.
-const QString VideoCollection = QStringLiteral("3");
+// The fields of an entry and the movie field each fills; the cast and bookkeeping apart.
+struct EntryField
+{
+    QByteArrayView name;
+    int field;
+};
+constexpr EntryField EntryFields[] = {
+    { "title", MovieField::Movie },
+    { "origtitle", MovieField::OriginalTitle },
+    { "original-title", MovieField::OriginalTitle },
+    { "year", MovieField::Year },
+    { "director", MovieField::Director },
+    { "genre", MovieField::Genre },
+    { "nationality", MovieField::Country },
+    { "language", MovieField::OriginalLanguage },
+    { "running-time", MovieField::Length },
+    { "certification", MovieField::MPAARating },
+    { "plot", MovieField::PlotOutline },
+    { "medium", MovieField::Support },
+    { "color", MovieField::Color },
+    { "aspect-ratio", MovieField::AspectRatio },
+    { "cast", MovieField::Cast },
+};
+
+// The movie field of a Tellico field, or -1. A field that allows several values is written as
+// a container named with an "s" added ("<years><year>", "<aspect-ratios><aspect-ratio>",
+// "<nationalitys><nationality>"), a single one as the bare element: both are read alike.
+int tellicoField(QByteArrayView name)
+{
+    for (int plural = 0; plural < 2; ++plural) {
+        for (const EntryField &f : EntryFields) {
+            if (f.name == name)
+                return f.field;
+        }
+        if (!name.endsWith('s'))
+            break;
+        name.chop(1);
+    }
+    return -1;
+}
+
+// Tellico stores a line break typed in a value as "<br/>" (older files "<br>", any case).
+QByteArray withLineBreaks(QByteArrayView value)
+{
+    if (!value.contains('<'))
+        return value.toByteArray();
+    static const QRegularExpression br(
+        QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    return QString::fromUtf8(value).replace(br, QStringLiteral("\n")).toUtf8();
+}
+
+// Fields of Tellico's own bookkeeping, left out without being counted.
+bool isBookkeeping(QByteArrayView name)
+{
+    return name == "loaned" || name == "cdate" || name == "mdate" || name == "id";
+}
 
 // One movie read: its record is stored when its entry ends; the loans, listed after every
 // entry, then fill its last two fields.
 struct Entry
 {
     qsizetype movie = 0; // its place in the data's movies
-    QString borrower;
-    QString loanDate;
+    QByteArray borrower;
+    QByteArray loanDate;
     bool lent = false;
 };
 
-// The fields this program reads, by Tellico's field name, and the movie field each fills.
-struct TellicoField
+QByteArrayView attribute(const char **attributes, QByteArrayView name)
 {
-    const char16_t *name;
-    int field;
-};
-constexpr TellicoField TellicoFields[] = {
-    { u"title", MovieField::Movie },
-    { u"origtitle", MovieField::OriginalTitle },
-    { u"original-title", MovieField::OriginalTitle },
-    { u"year", MovieField::Year },
-    { u"director", MovieField::Director },
-    { u"genre", MovieField::Genre },
-    { u"nationality", MovieField::Country },
-    { u"language", MovieField::OriginalLanguage },
-    { u"running-time", MovieField::Length },
-    { u"certification", MovieField::MPAARating },
-    { u"plot", MovieField::PlotOutline },
-    { u"medium", MovieField::Support },
-    { u"color", MovieField::Color },
-    { u"aspect-ratio", MovieField::AspectRatio },
-    { u"cast", MovieField::Cast },
-};
-
-int tellicoField(QStringView name)
-{
-    for (const TellicoField &f : TellicoFields) {
-        if (name == f.name)
-            return f.field;
+    for (const char **a = attributes; *a; a += 2) {
+        if (name == a[0])
+            return QByteArrayView(a[1]);
     }
-    return -1;
+    return {};
 }
 
-// Tellico stores a line break typed in a value as "<br/>" (older files "<br>", any case).
-QString withLineBreaks(const QString &value)
+// The document, read with expat: <tellico> (depth 1), <collection> (2), <entry> and
+// <borrowers> (3), an entry's fields (4) and their rows and columns (5 and deeper).
+class TellicoDocument final : public ExpatReader
 {
-    if (!value.contains(u'<'))
-        return value;
-    static const QRegularExpression br(
-        QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
-    return QString(value).replace(br, QStringLiteral("\n"));
-}
+public:
+    ImportData data;
+    QHash<QByteArray, Entry> entries;
+    bool sawCollection = false;
 
-// Reads one entry's fields. A field that allows several values is written as a container
-// named with an "s" added ("<years><year>", "<aspect-ratios><aspect-ratio>",
-// "<nationalitys><nationality>"), a single one as the bare element: both are read alike.
-void readEntry(QXmlStreamReader &xml, MovieBuilder &m, ImportData &data, qint64 &imdb)
-{
-    QString refusal;
-    while (next(xml, refusal)) {
-        if (xml.isEndElement())
+    TellicoDocument()
+    {
+        readText();
+        allowExternalDtd();
+        m_movie.countUnstoredIn(&data.unstored);
+    }
+
+protected:
+    void startElement(const char *name, const char **attributes) override
+    {
+        const QByteArrayView element(name);
+        const int level = depth();
+        if (level == 1) {
+            if (element != "tellico")
+                refuse(QStringLiteral("not a Tellico collection"));
             return;
-        if (!xml.isStartElement())
-            continue;
-        const QString name = xml.name().toString();
-        const QList<QStringList> rows = readValues(xml);
-        int field = tellicoField(name);
-        if (field < 0 && name.endsWith(u's'))
-            field = tellicoField(QStringView(name).chopped(1));
-        if (field == MovieField::Cast) {
-            for (const QStringList &row : rows)
-                m.addCast(withLineBreaks(row.value(0)), withLineBreaks(row.value(1)));
-        } else if (field >= 0) {
-            for (const QString &v : firstColumn(rows))
-                m.add(field, withLineBreaks(v));
-        } else if (name == u"imdb" && imdb == 0 && !rows.isEmpty()
-            && (imdb = ImdbTitleNumber(rows.first().value(0))) != 0) {
-            // Tellico's IMDb link: used to complete the movie from the movie index.
-        } else if (name != u"loaned" && name != u"cdate" && name != u"mdate" && name != u"id") {
-            for (const QStringList &row : rows)
-                drop(data, name, row.join(QString()));
         }
-    }
-}
-
-void readBorrowers(QXmlStreamReader &xml, QHash<QString, Entry> &entries)
-{
-    QString refusal;
-    QString borrower;
-    int depth = 0;
-    while (next(xml, refusal)) {
-        if (xml.isStartElement()) {
-            ++depth;
-            if (xml.name() == u"borrower") {
-                borrower = xml.attributes().value(QStringLiteral("name")).toString();
-            } else if (xml.name() == u"loan") {
-                const auto attributes = xml.attributes();
-                auto it = entries.find(attributes.value(QStringLiteral("entryRef")).toString());
+        if (level == 2) {
+            // A second collection is left out.
+            m_inCollection = element == "collection" && !sawCollection;
+            if (!m_inCollection)
+                return;
+            sawCollection = true;
+            if (attribute(attributes, "type") != "3")
+                refuse(QStringLiteral("not a video collection"));
+            return;
+        }
+        if (!m_inCollection)
+            return;
+        if (level == 3) {
+            m_part = element == "entry"  ? Part::Entry
+                : element == "borrowers" ? Part::Borrowers
+                                         : Part::Other; // field definitions, filters, macros
+            if (m_part == Part::Entry) {
+                m_movie.reset();
+                m_imdb = 0;
+                m_entryLine = line();
+                m_entryId = attribute(attributes, "id").toByteArray();
+            }
+            return;
+        }
+        if (m_part == Part::Entry) {
+            if (level == 4) {
+                m_field = element.toByteArray();
+                m_text.begin();
+            } else {
+                m_text.start(level - 4);
+            }
+        } else if (m_part == Part::Borrowers) {
+            if (element == "borrower") {
+                m_borrower = attribute(attributes, "name").toByteArray();
+            } else if (element == "loan") {
+                auto it = entries.find(attribute(attributes, "entryRef").toByteArray());
                 if (it != entries.end()) {
                     it->lent = true;
-                    it->borrower = borrower;
-                    it->loanDate = attributes.value(QStringLiteral("loanDate")).toString();
+                    it->borrower = m_borrower;
+                    it->loanDate = attribute(attributes, "loanDate").toByteArray();
                 }
             }
-        } else if (xml.isEndElement()) {
-            if (depth-- == 0)
-                return;
         }
     }
-}
+
+    void endElement(const char *) override
+    {
+        const int level = depth();
+        if (!m_inCollection || level < 3)
+            return;
+        if (level == 3) {
+            if (m_part == Part::Entry)
+                endEntry();
+            m_part = Part::Other;
+            return;
+        }
+        if (m_part != Part::Entry)
+            return;
+        if (level == 4)
+            takeField();
+        else
+            m_text.end(level - 4);
+    }
+
+    void characters(const char *text, int length) override
+    {
+        const int level = depth();
+        if (m_part != Part::Entry || level < 4)
+            return;
+        m_text.text(level - 4, QByteArrayView(text, length));
+        if (m_text.size() > MaxValueBytes)
+            refuse(valueTooLong());
+    }
+
+private:
+    enum class Part { Other, Entry, Borrowers };
+
+    void takeField()
+    {
+        const QByteArrayView name(m_field);
+        const int field = tellicoField(name);
+        if (field == MovieField::Cast) {
+            for (const QList<QByteArray> &row : m_text.rows())
+                m_movie.addCastUtf8(withLineBreaks(row.value(0)), withLineBreaks(row.value(1)));
+            return;
+        }
+        if (field >= 0) {
+            for (const QByteArrayView value : m_text.firstColumn())
+                m_movie.addUtf8(field, withLineBreaks(value));
+            return;
+        }
+        if (name == "imdb" && m_imdb == 0) {
+            // Tellico's IMDb link: used to complete the movie from the movie index.
+            m_imdb = ImdbTitleNumber(QString::fromUtf8(m_text.rows().first().value(0)));
+            if (m_imdb != 0)
+                return;
+        }
+        if (isBookkeeping(name))
+            return;
+        for (const QList<QByteArray> &row : m_text.rows())
+            dropUtf8(data, name, row.join());
+    }
+
+    void endEntry()
+    {
+        data.add(m_movie.record(), m_entryLine, m_imdb);
+        Entry entry;
+        entry.movie = data.movies.size() - 1;
+        QByteArray id = m_entryId;
+        if (id.isEmpty() || entries.contains(id))
+            id = "#" + QByteArray::number(entry.movie);
+        entries.insert(id, std::move(entry));
+    }
+
+    MovieBuilder m_movie;
+    FieldText m_text;
+    QByteArray m_field;
+    QByteArray m_entryId;
+    QByteArray m_borrower;
+    qsizetype m_entryLine = 0;
+    qint64 m_imdb = 0; // the entry's IMDb title number, 0 when it has none
+    Part m_part = Part::Other;
+    bool m_inCollection = false;
+};
 
 // A zip entry read as a stream, stopped as soon as it gives more than it may.
 class ZipEntryDevice : public QIODevice
 {
 public:
-    ZipEntryDevice(zip_file_t *file, qint64 limit)
+    ZipEntryDevice(zip_file_t *file, qint64 limit, const ImportControl &control)
         : m_file(file)
         , m_limit(limit)
+        , m_control(control)
     {
         open(QIODevice::ReadOnly);
     }
@@ -151,6 +268,10 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
+        if (m_control.cancelled()) {
+            m_failure = ImportCancelled();
+            return -1;
+        }
         const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(maxSize));
         if (got < 0) {
             m_failure = QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file)));
@@ -161,6 +282,8 @@ protected:
             m_overLimit = true;
             return -1;
         }
+        if (m_limit > 0)
+            m_control.report(double(m_total) / double(m_limit));
         return got;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -168,6 +291,7 @@ protected:
 private:
     zip_file_t *m_file;
     qint64 m_limit;
+    ImportControl m_control;
     qint64 m_total = 0;
     bool m_overLimit = false;
     QString m_failure;
@@ -178,7 +302,7 @@ QString zipError(zip_error_t *error)
     return QString::fromUtf8(zip_error_strerror(error));
 }
 
-Result<ImportData> readZip(zip_t *archive, const QString &name)
+Result<ImportData> readZip(zip_t *archive, const QString &name, const ImportControl &control = {})
 {
     const auto closer = [](zip_t *z) { zip_discard(z); };
     std::unique_ptr<zip_t, decltype(closer)> guard(archive, closer);
@@ -203,7 +327,7 @@ Result<ImportData> readZip(zip_t *archive, const QString &name)
     if (!file)
         return Status::failure(
             name + QStringLiteral(": tellico.xml: ") + zipError(zip_get_error(archive)));
-    ZipEntryDevice device(file, size);
+    ZipEntryDevice device(file, size, control);
     auto result = ReadTellicoXml(device, name + QStringLiteral(" (tellico.xml)"));
     if (device.overLimit())
         return Status::failure(
@@ -217,94 +341,49 @@ Result<ImportData> readZip(zip_t *archive, const QString &name)
 
 Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name)
 {
-    QXmlStreamReader xml(&device);
-    ImportData data;
-    QHash<QString, Entry> entries;
-    MovieBuilder movie;
-    movie.countUnstoredIn(&data.unstored);
-    QString refusal;
-    bool inCollection = false;
-    bool sawCollection = false;
-    bool sawRoot = false;
-    while (next(xml, refusal)) {
-        if (!xml.isStartElement())
-            continue;
-        const auto element = xml.name();
-        if (!sawRoot) {
-            sawRoot = true;
-            if (element != u"tellico") {
-                xml.raiseError(QStringLiteral("not a Tellico collection"));
-                break;
-            }
-            continue;
-        }
-        if (element == u"collection") {
-            if (sawCollection) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            sawCollection = true;
-            inCollection = true;
-            if (xml.attributes().value(QStringLiteral("type")) != VideoCollection) {
-                xml.raiseError(QStringLiteral("not a video collection"));
-                break;
-            }
-        } else if (inCollection && element == u"entry") {
-            Entry entry;
-            const qsizetype line = xml.lineNumber();
-            QString id = xml.attributes().value(QStringLiteral("id")).toString();
-            movie.reset();
-            qint64 imdb = 0;
-            readEntry(xml, movie, data, imdb);
-            data.add(movie.record(), line, imdb);
-            entry.movie = data.movies.size() - 1;
-            if (id.isEmpty() || entries.contains(id))
-                id = QStringLiteral("#") + QString::number(entry.movie);
-            entries.insert(id, std::move(entry));
-        } else if (inCollection && element == u"borrowers") {
-            readBorrowers(xml, entries);
-        } else if (inCollection) {
-            xml.skipCurrentElement(); // field definitions, filters, macros
-        }
-    }
-    if (xml.hasError() || !refusal.isEmpty())
-        return Status::failure(errorText(name, xml, refusal));
-    if (!sawCollection)
+    TellicoDocument document;
+    const Status status = document.read(device, name);
+    if (!status)
+        return status;
+    if (!document.sawCollection)
         return Status::failure(name + QStringLiteral(": not a Tellico collection"));
-    for (const Entry &entry : std::as_const(entries)) {
+    ImportData &data = document.data;
+    for (const Entry &entry : std::as_const(document.entries)) {
         if (!entry.lent)
             continue;
         // The record ends with its two empty loan fields ("||"): they take the loan.
         QByteArray record = data.movies[entry.movie].record.chopped(2).toByteArray();
         record += '|';
-        AppendCleanField(record, QStringView(entry.borrower).trimmed().toUtf8());
+        AppendCleanField(record, QByteArrayView(entry.borrower).trimmed());
         record += '|';
-        AppendCleanField(record, QStringView(entry.loanDate).trimmed().toUtf8());
+        AppendCleanField(record, QByteArrayView(entry.loanDate).trimmed());
         data.setRecord(entry.movie, record);
     }
-    return data;
+    return std::move(data);
 }
 
-Result<ImportData> ReadTellicoFile(const QString &path)
+Result<ImportData> ReadTellicoFile(const QString &path, const ImportControl &control)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(path + QStringLiteral(": ") + file.errorString());
+    ImportFile file(path, control);
+    if (!file.isOpen())
+        return Status::failure(file.error());
     const QByteArray magic = file.peek(4);
     if (!magic.startsWith("PK\x03\x04") && !magic.startsWith("PK\x05\x06"))
         return ReadTellicoXml(file, path);
-    file.close();
-    int code = 0;
-    zip_t *archive
-        = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    // The zip is read from the file checked above (libzip closes its own copy of the handle).
+    const int handle = ::dup(file.handle());
+    int code = handle < 0 ? ZIP_ER_OPEN : 0;
+    zip_t *archive = handle < 0 ? nullptr : zip_fdopen(handle, ZIP_CHECKCONS, &code);
     if (!archive) {
+        if (handle >= 0)
+            ::close(handle);
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         const QString why = zipError(&error);
         zip_error_fini(&error);
         return Status::failure(path + QStringLiteral(": not a readable zip: ") + why);
     }
-    return readZip(archive, path);
+    return readZip(archive, path, control);
 }
 
 Result<ImportData> ReadTellicoZipBytes(const QByteArray &bytes, const QString &name)

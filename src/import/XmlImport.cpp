@@ -2,73 +2,21 @@
 
 namespace XmlImport {
 
-QList<QStringList> readValues(QXmlStreamReader &xml)
-{
-    QList<QStringList> rows;
-    QString text;
-    QString refusal;
-    while (next(xml, refusal)) {
-        if (xml.isCharacters()) {
-            text += xml.text();
-        } else if (xml.isStartElement()) {
-            QStringList row;
-            QString childText;
-            bool hasColumns = false;
-            while (next(xml, refusal)) {
-                if (xml.isCharacters()) {
-                    childText += xml.text();
-                } else if (xml.isStartElement()) {
-                    hasColumns = true;
-                    row.append(xml.readElementText(QXmlStreamReader::IncludeChildElements));
-                } else if (xml.isEndElement()) {
-                    break;
-                }
-            }
-            rows.append(hasColumns ? row : QStringList { childText });
-        } else if (xml.isEndElement()) {
-            break;
-        }
-    }
-    if (!refusal.isEmpty())
-        xml.raiseError(refusal);
-    if (rows.isEmpty())
-        rows.append(QStringList { text });
-    return rows;
-}
-
-QStringList firstColumn(const QList<QStringList> &rows)
-{
-    QStringList values;
-    for (const QStringList &row : rows) {
-        if (!row.isEmpty())
-            values.append(row.first());
-    }
-    return values;
-}
-
-bool next(QXmlStreamReader &xml, QString &refusal)
-{
-    if (xml.atEnd() || xml.hasError())
-        return false;
-    const auto token = xml.readNext();
-    if (token == QXmlStreamReader::DTD
-        && (!xml.entityDeclarations().isEmpty() || !xml.notationDeclarations().isEmpty())) {
-        refusal = declaresEntities();
-        xml.raiseError(refusal);
-        return false;
-    }
-    if (token == QXmlStreamReader::EntityReference) {
-        refusal = QStringLiteral("the document refers to the entity \"") + xml.name()
-            + QStringLiteral("\", which is not read");
-        xml.raiseError(refusal);
-        return false;
-    }
-    return token != QXmlStreamReader::Invalid;
-}
-
 QString declaresEntities()
 {
     return QStringLiteral("the document declares entities, which are not read");
+}
+
+QString refersToEntity(const QString &name)
+{
+    return QStringLiteral("the document refers to the entity \"") + name
+        + QStringLiteral("\", which is not read");
+}
+
+QString nestedTooDeep()
+{
+    return QStringLiteral("the elements are nested more than ") + QString::number(MaxDepth)
+        + QStringLiteral(" levels deep");
 }
 
 QString endsEarly()
@@ -82,18 +30,65 @@ QString errorAt(const QString &file, qint64 line, qint64 column, const QString &
         + QString::number(column) + QStringLiteral(": ") + reason;
 }
 
-QString errorText(const QString &file, const QXmlStreamReader &xml, const QString &refusal)
+void dropUtf8(ImportData &data, QByteArrayView name, QByteArrayView value)
 {
-    QString reason = refusal.isEmpty() ? xml.errorString() : refusal;
-    if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-        reason = endsEarly();
-    return errorAt(file, xml.lineNumber(), xml.columnNumber(), reason);
+    if (!IsBlankUtf8(value))
+        ++data.dropped[QString::fromUtf8(name)];
 }
 
-void drop(ImportData &data, const QString &name, QStringView value)
+void FieldText::begin()
 {
-    if (!value.trimmed().isEmpty())
-        ++data.dropped[name];
+    m_own.resize(0);
+    m_rows.clear();
+    m_size = 0;
+}
+
+void FieldText::start(int level)
+{
+    if (level == 1) {
+        m_row.clear();
+        m_child.resize(0);
+        m_hasColumns = false;
+    } else if (level == 2) {
+        m_hasColumns = true;
+        m_column.resize(0);
+    }
+}
+
+void FieldText::end(int level)
+{
+    if (level == 2)
+        m_row.append(m_column);
+    else if (level == 1)
+        m_rows.append(m_hasColumns ? m_row : QList<QByteArray> { m_child });
+}
+
+void FieldText::text(int level, QByteArrayView piece)
+{
+    (level == 0 ? m_own : level == 1 ? m_child : m_column).append(piece);
+    m_size += piece.size();
+}
+
+const QList<QList<QByteArray>> &FieldText::rows()
+{
+    if (m_rows.isEmpty())
+        m_rows.append(QList<QByteArray> { m_own });
+    return m_rows;
+}
+
+QList<QByteArrayView> FieldText::firstColumn()
+{
+    QList<QByteArrayView> values;
+    for (const QList<QByteArray> &row : rows()) {
+        if (!row.isEmpty())
+            values.append(row.first());
+    }
+    return values;
+}
+
+QString valueTooLong()
+{
+    return QStringLiteral("a value longer than 64 MiB, more than a record can hold");
 }
 
 } // namespace XmlImport

@@ -1,53 +1,74 @@
 #pragma once
 
 #include "engine/Result.h"
+#include "import/ImportSource.h"
 #include "import/ImportedMovie.h"
 
 #include <QIODevice>
 #include <QList>
 #include <QString>
-#include <QStringList>
-#include <QXmlStreamReader>
 
-#include <functional>
-
-// Shared steps of the XML collection readers. Documents are read as a stream (QXmlStreamReader);
-// a document that declares entities or refers to one is refused, so no entity is ever
-// expanded or fetched.
+// Shared steps of the XML collection readers, which read with expat (ExpatReader): a document
+// that declares entities or refers to one it does not declare is refused, so no entity is ever
+// expanded or fetched, nor a reference to one left out of the text. Elements are handed over
+// as events, never read by recursion, and a document nested deeper than MaxDepth is refused: a
+// small file of thousands of nested elements costs neither stack nor time.
 namespace XmlImport {
 
-// The rows of values of the element the reader stands on (at its start), reading to its end:
-// a plain element gives one row of its text; a list (<genres><genre>A</genre>...) one row per
-// child; a table (<casts><cast><column>..</column><column>..</column></cast>) one row of
-// columns per child.
-QList<QStringList> readValues(QXmlStreamReader &xml);
-
-// All values of the rows in one list (the first column of each row).
-QStringList firstColumn(const QList<QStringList> &rows);
-
-// Reads the next token, refusing entity declarations and references; false at the end or on
-// an error (then `xml.hasError()` or `refusal` tells which).
-bool next(QXmlStreamReader &xml, QString &refusal);
+// The deepest nesting of elements read; real collections use a handful of levels.
+inline constexpr int MaxDepth = 64;
 
 // The reasons every XML reader gives for these refusals.
 QString declaresEntities();
 QString endsEarly();
+QString nestedTooDeep();
+// "the document refers to the entity "NAME", which is not read".
+QString refersToEntity(const QString &name);
 
 // "FILE: line L, column C: reason".
 QString errorAt(const QString &file, qint64 line, qint64 column, const QString &reason);
 
-// "FILE: line L, column C: reason" for the reader's error or `refusal`.
-QString errorText(const QString &file, const QXmlStreamReader &xml, const QString &refusal);
-
 // Counts a value the program has no field for.
-void drop(ImportData &data, const QString &name, QStringView value);
+void dropUtf8(ImportData &data, QByteArrayView name, QByteArrayView value);
+
+// The text of one field element gathered from a parser's events, in UTF-8, as rows: a plain
+// element gives one row of its text; a list (<genres><genre>A</genre>...) one row per child; a
+// table (<casts><cast><column>..</column><column>..</column></cast>) one row of columns per
+// child, a column holding all the text inside it. Levels count from the field element (0).
+class FieldText
+{
+public:
+    void begin();
+    void start(int level);
+    void end(int level);
+    void text(int level, QByteArrayView piece);
+    // The rows, once the field element has ended.
+    const QList<QList<QByteArray>> &rows();
+    // The first column of each row.
+    QList<QByteArrayView> firstColumn();
+    // The bytes gathered so far, for a bound on them.
+    qsizetype size() const { return m_size; }
+
+private:
+    QByteArray m_own;
+    QByteArray m_child;
+    QByteArray m_column;
+    QList<QByteArray> m_row;
+    QList<QList<QByteArray>> m_rows;
+    bool m_hasColumns = false;
+    qsizetype m_size = 0;
+};
+
+// The longest field value read: longer than a record line may be, it could never be stored.
+inline constexpr qsizetype MaxValueBytes = qsizetype(64) << 20;
+QString valueTooLong();
 
 } // namespace XmlImport
 
 // The readers. `name` is the file name the messages give.
 Result<ImportData> ReadTellicoXml(QIODevice &device, const QString &name);
 // A Tellico file: a zip holding "tellico.xml" (.tc) or the bare XML document.
-Result<ImportData> ReadTellicoFile(const QString &path);
+Result<ImportData> ReadTellicoFile(const QString &path, const ImportControl &control = {});
 // A Tellico zip held in memory (the fuzz target reads this way).
 Result<ImportData> ReadTellicoZipBytes(const QByteArray &bytes, const QString &name);
 Result<ImportData> ReadGcstar(QIODevice &device, const QString &name);

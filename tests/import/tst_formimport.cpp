@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,8 +52,16 @@ struct Program
         if (window) {
             scripted.fileDialogs.paths = QStringList { file };
             window->findChild<QAbstractButton *>(u"Command_ImportFile"_s)->click();
+            if (!idle(window))
+                return nullptr;
         }
         return window;
+    }
+
+    // Reading and storing run on a thread; true once the window is done with them.
+    static bool idle(Form_Import *window)
+    {
+        return QTest::qWaitFor([window] { return !window->isBusy(); }, 20000);
     }
 };
 
@@ -89,6 +98,8 @@ private slots:
             u"2 movies in the file, as they will be stored:"_s);
 
         window->findChild<QAbstractButton *>(u"Command_Import"_s)->click();
+        QVERIFY(window->isBusy());
+        QVERIFY(Program::idle(window));
         QCOMPARE(window->findChild<QLabel *>(u"Import_Status"_s)->text(),
             u" Imported 2 movies, replaced 0, skipped 0"_s);
         QCOMPARE(p.main->findChild<QLabel *>(u"Reeldex_Status"_s)->text(),
@@ -112,11 +123,18 @@ private slots:
             window->findChild<QComboBox *>(u"Combo_Separator"_s)->currentText(), u"Semicolon"_s);
         auto *mapping = window->findChild<QTableWidget *>(u"Table_Mapping"_s);
         QCOMPARE(column(mapping, 0), QStringList({ u"Title"_s, u"Media"_s, u"Shelf"_s }));
-        auto *shelf = qobject_cast<QComboBox *>(mapping->cellWidget(2, 1));
+        QCOMPARE(column(mapping, 1), QStringList({ u"movie"_s, u"support"_s, u"(skip)"_s }));
+        // The field is chosen in the cell's editor; the file is read again with the choice.
+        mapping->editItem(mapping->item(2, 1));
+        auto *shelf = mapping->findChild<QComboBox *>(u"Combo_Field"_s);
+        QVERIFY(shelf);
         QCOMPARE(shelf->currentText(), u"(skip)"_s);
         shelf->setCurrentText(u"cd_label"_s);
+        QVERIFY(Program::idle(window));
+        QCOMPARE(column(mapping, 1), QStringList({ u"movie"_s, u"support"_s, u"cd_label"_s }));
         window->findChild<QRadioButton *>(u"Option_Replace"_s)->setChecked(true);
         window->findChild<QAbstractButton *>(u"Command_Import"_s)->click();
+        QVERIFY(Program::idle(window));
         QCOMPARE(p.dir.read(u"Movie_Data.db"_s),
             QByteArray("DVD|Old" + QByteArray(19, '|') + "A1|||||\r\n" + "VHS|New"
                 + QByteArray(19, '|') + "B2|||||\r\n"));
@@ -137,8 +155,10 @@ private slots:
         QCOMPARE(separator->currentText(), u"Comma"_s);
         QCOMPARE(column(mapping, 0), QStringList({ u"Title"_s, u"Media;Shelf"_s }));
         separator->setCurrentText(u"Semicolon"_s);
+        QVERIFY(Program::idle(window));
         QCOMPARE(column(mapping, 0), QStringList({ u"Title,Media"_s, u"Shelf"_s }));
         separator->setCurrentText(u"Comma"_s);
+        QVERIFY(Program::idle(window));
         QCOMPARE(column(mapping, 0), QStringList({ u"Title"_s, u"Media;Shelf"_s }));
         QCOMPARE(column(window->findChild<QTableWidget *>(u"Table_Preview"_s), 1),
             QStringList { u"Old"_s });
@@ -173,6 +193,7 @@ private slots:
         QVERIFY(window);
         p.scripted.messages.answers = { convert };
         window->findChild<QAbstractButton *>(u"Command_Import"_s)->click();
+        QVERIFY(Program::idle(window));
         QCOMPARE(p.scripted.messages.texts(),
             QStringList({ u"This collection holds characters that the catalogue's code page "
                           "cannot store (東, 京, 物, 語). Convert the catalogue to UTF-8?"_s }));
@@ -180,6 +201,62 @@ private slots:
         QCOMPARE(p.dir.read(u"Movie_Data.db"_s), catalogue);
         QCOMPARE(window->findChild<QLabel *>(u"Import_Status"_s)->text(), status);
         QCOMPARE(window->findChild<QAbstractButton *>(u"Command_Import"_s)->isEnabled(), !convert);
+    }
+
+    // A file of many columns gets a row of the mapping each and no widget each; one of more
+    // columns than a collection has is refused with the reason.
+    void wideCsv()
+    {
+        Program p;
+        QByteArray header = "Title,Media";
+        for (int c = 2; c < 1000; ++c)
+            header += ",Extra " + QByteArray::number(c);
+        p.dir.write(u"wide.csv"_s, header + "\nA,DVD" + QByteArray(998, ',') + "\n");
+        Form_Import *window = p.openWindow(p.dir.path(u"wide.csv"_s));
+        QVERIFY(window);
+        auto *mapping = window->findChild<QTableWidget *>(u"Table_Mapping"_s);
+        QCOMPARE(mapping->rowCount(), 1000);
+        QCOMPARE(mapping->item(999, 0)->text(), u"Extra 999"_s);
+        QVERIFY(window->findChildren<QComboBox *>(u"Combo_Field"_s).isEmpty());
+        QVERIFY(window->findChild<QAbstractButton *>(u"Command_Import"_s)->isEnabled());
+
+        p.dir.write(u"wider.csv"_s, header + ",One more\nA,DVD" + QByteArray(999, ',') + "\n");
+        window->loadFile(p.dir.path(u"wider.csv"_s));
+        QVERIFY(Program::idle(window));
+        QCOMPARE(window->findChild<QPlainTextEdit *>(u"Text_ImportReport"_s)->toPlainText(),
+            p.dir.path(u"wider.csv"_s)
+                + u": line 1: more than 1000 columns, more than any collection has; the file is "
+                  "not read"_s);
+        QVERIFY(!window->findChild<QAbstractButton *>(u"Command_Import"_s)->isEnabled());
+    }
+
+    // The file is read on a thread of its own: the window answers meanwhile, Cancel stops the
+    // reading and leaves nothing to import.
+    void readingCancelled()
+    {
+        Program p;
+        QByteArray rows = "Title,Media\n";
+        for (int i = 0; i < 20000; ++i)
+            rows += "Movie number " + QByteArray::number(i) + ",DVD\n";
+        QFile big(p.dir.path(u"big.csv"_s));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 40; ++i)
+            big.write(rows);
+        big.close();
+        Form_Import *window = p.openWindow(p.dir.path(u"in.csv"_s));
+        QVERIFY(window);
+        window->loadFile(big.fileName());
+        QVERIFY(window->isBusy());
+        auto *cancel = window->findChild<QAbstractButton *>(u"Command_ImportCancel"_s);
+        QVERIFY(cancel->isEnabled());
+        cancel->click();
+        QVERIFY(Program::idle(window));
+        QCOMPARE(window->findChild<QLabel *>(u"Import_Status"_s)->text(), u" Reading cancelled"_s);
+        QCOMPARE(window->findChild<QPlainTextEdit *>(u"Text_ImportReport"_s)->toPlainText(),
+            u"The import was cancelled."_s);
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(!window->findChild<QAbstractButton *>(u"Command_Import"_s)->isEnabled());
+        QCOMPARE(window->findChild<QTableWidget *>(u"Table_Preview"_s)->rowCount(), 0);
     }
 
     // The window as a user sees it, for a look at its layout (REELDEX_RENDER_DIR).

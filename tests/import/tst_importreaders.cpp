@@ -4,8 +4,16 @@
 #include "support/TempProgram.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QStringEncoder>
 #include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <tuple>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,6 +59,30 @@ QString counts(const ImportData &data)
         ids.append(QString::number(m.imdb));
     return u"dropped: "_s + join(data.dropped) + u"; unstored: "_s + join(data.unstored)
         + u"; other types: "_s + join(data.otherTypes) + u"; ids: "_s + ids.join(u' ');
+// `inner` wrapped in `levels` elements named `name`, on one line.
+QByteArray nested(const QByteArray &name, int levels, const QByteArray &inner = "x")
+{
+    return QByteArray("<" + name + ">").repeated(levels) + inner
+        + QByteArray("</" + name + ">").repeated(levels);
+}
+
+// UTF-16LE with its mark; `units` may hold lone surrogates, which an encoder would not write.
+QByteArray utf16le(const QList<char16_t> &units)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const char16_t u : units) {
+        bytes += char(u & 0xFF);
+        bytes += char(u >> 8);
+    }
+    return bytes;
+}
+
+QList<char16_t> unitsOf(const QString &text)
+{
+    QList<char16_t> units;
+    for (const QChar c : text)
+        units.append(c.unicode());
+    return units;
 }
 
 const QStringList TellicoRecords {
@@ -178,6 +210,29 @@ private slots:
             << QByteArray("Title\n" + QByteArray(pad, 'a') + "\xC3\xA9\n") << QString()
             << QStringList() << QStringList { rec({ { 1, QString(pad, u'a') + u"\u00e9"_s } }) }
             << u", UTF-8 1"_s;
+        // Without the mark the encoding is decided over the whole file: characters of three
+        // and four bytes cut by the end of the first block still make it UTF-8.
+        for (const auto &[name, character, cut] :
+            { std::tuple { "three bytes cut after two", u"\u4e03"_s, 2 },
+                std::tuple { "four bytes cut after one", u"\U0001F3AC"_s, 1 },
+                std::tuple { "four bytes cut after three", u"\U0001F3AC"_s, 3 } }) {
+            const qsizetype before = (1 << 20) - 6 - cut;
+            QTest::newRow(name) << QByteArray(
+                "Title\n" + QByteArray(before, 'a') + character.toUtf8() + "\n")
+                                << QString() << QStringList()
+                                << QStringList { rec({ { 1, QString(before, u'a') + character } }) }
+                                << u", UTF-8 1"_s;
+        }
+        QTest::newRow("cr line ends, a quoted field holding one")
+            << QByteArray("Title,Format\r\"A\rB\",DVD\rC,VHS\r\rD,LD") << QString() << QStringList()
+            << QStringList { rec({ { 0, u"DVD"_s }, { 1, u"A<BR>B"_s } }),
+                   rec({ { 0, u"VHS"_s }, { 1, u"C"_s } }), rec({ { 0, u"LD"_s }, { 1, u"D"_s } }) }
+            << u", UTF-8 1 0"_s;
+        QTest::newRow("line ends mixed")
+            << QByteArray("Title,Format\r\nA,DVD\rB,VHS\nC,LD\r\n") << QString() << QStringList()
+            << QStringList { rec({ { 0, u"DVD"_s }, { 1, u"A"_s } }),
+                   rec({ { 0, u"VHS"_s }, { 1, u"B"_s } }), rec({ { 0, u"LD"_s }, { 1, u"C"_s } }) }
+            << u", UTF-8 1 0"_s;
         QTest::newRow("separator chosen over the detected one")
             << QByteArray("Title;Notes, more, words\nA;x, y, z\n") << u";"_s << QStringList()
             << QStringList { rec({ { 1, u"A"_s } }) } << u"; UTF-8 1 -1"_s;
@@ -402,6 +457,24 @@ private slots:
     }
 
     // Bad files are refused with a message that names the file and the place.
+    // Each movie's place is the line its row starts on, also after rows holding line breaks
+    // (LF, CR LF and CR each one line); the values without a field are counted by column.
+    void csvPlacesAndDropped()
+    {
+        const QByteArray bytes = "Title,Format,Shelf,Notes\n"
+                                 "\"One\nTwo\r\nThree\rFour\",DVD,B1,\n"
+                                 "Five,VHS,B2,\"seen\ntwice\"\r\n"
+                                 "Six,LD,,\n";
+        const auto data = ReadCsvBytes(bytes, u"in.csv"_s);
+        QVERIFY2(data.ok(), qPrintable(data.error()));
+        QList<qsizetype> lines;
+        for (const ImportedMovie &m : data->movies)
+            lines.append(m.line);
+        QCOMPARE(lines, QList<qsizetype>({ 2, 6, 8 }));
+        QCOMPARE(::dropped(data.value()), u"Notes 1, Shelf 2"_s);
+    }
+
+    // Bad files are refused with a message that names the file, the place and the reason.
     void badInput_data()
     {
         QTest::addColumn<QString>("name");
@@ -411,23 +484,23 @@ private slots:
         QTest::newRow("truncated xml")
             << u"t.gcs"_s << QByteArray("<collection type=\"GCfilms\"><item title=\"A\">")
             << u"gcstar"_s
-            << u": line 1, column 43: the file ends before the document is complete"_s;
+            << u": line 1, column 44: the file ends before the document is complete"_s;
         QTest::newRow("malformed xml")
             << u"m.xml"_s << QByteArray("<AntMovieCatalog>\n<Catalog><Movie a=1/>") << u"amc"_s
-            << u": line 2, column 19: "_s;
+            << u": line 2, column 19: not well-formed (invalid token)"_s;
         QTest::newRow("external entity")
             << u"e.xml"_s
             << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE tellico [\n<!ENTITY x SYSTEM "
                           "\"file:///etc/passwd\">\n]>\n<tellico><collection type=\"3\"><entry>"
                           "<title>&x;</title></entry></collection></tellico>")
             << u"tellico"_s
-            << u": line 4, column 2: the document declares entities, which are not read"_s;
+            << u": line 3, column 39: the document declares entities, which are not read"_s;
         QTest::newRow("entity expansion")
             << u"b.gcs"_s
             << QByteArray("<!DOCTYPE c [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
                           "<collection type=\"GCfilms\"><item title=\"&b;\"/></collection>")
             << u"gcstar"_s
-            << u": line 1, column 65: the document declares entities, which are not read"_s;
+            << u": line 1, column 25: the document declares entities, which are not read"_s;
         QTest::newRow("amc entity declared")
             << u"d.xml"_s
             << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE AntMovieCatalog [<!ENTITY x \"y\">]>"
@@ -460,10 +533,10 @@ private slots:
             << u": line 1, column 31: the document's encoding \"x-no-such\" is not known"_s;
         QTest::newRow("other collection")
             << u"books.xml"_s << QByteArray("<tellico><collection type=\"2\"/></tellico>")
-            << u"tellico"_s << u": line 1, column 31: not a video collection"_s;
+            << u"tellico"_s << u": line 1, column 32: not a video collection"_s;
         QTest::newRow("other gcstar kind")
             << u"g.gcs"_s << QByteArray("<collection type=\"GCbooks\"/>") << u"gcstar"_s
-            << u": line 1, column 28: not a GCstar films collection"_s;
+            << u": line 1, column 29: not a GCstar films collection"_s;
         QTest::newRow("zip without a collection")
             << u"not_a_collection.tc"_s << QByteArray() << u"tellico"_s
             << u": not a Tellico collection (the zip holds no tellico.xml)"_s;
@@ -471,6 +544,75 @@ private slots:
                                   << u": tellico.xml: compressed more than 100 times; not read"_s;
         QTest::newRow("broken zip") << u"cut.tc"_s << QByteArray("PK\x03\x04garbage")
                                     << u"tellico"_s << u": not a readable zip: Not a zip archive"_s;
+        // Nested elements are read without recursion and refused past 64 levels: a small file
+        // of tens of thousands of levels in a cast column neither crashes nor is read.
+        const QByteArray deep = nested("column", 80000);
+        QTest::newRow("tellico nested too deep")
+            << u"deep.xml"_s
+            << "<tellico>\n<collection type=\"3\">\n<entry><title>A</title>\n<casts><cast>" + deep
+                + "</cast></casts></entry></collection></tellico>"
+            << u"tellico"_s
+            << u": line 4, column 494: the elements are nested more than 64 levels deep"_s;
+        QTest::newRow("tellico nested too deep where it is skipped")
+            << u"skipped.xml"_s
+            << "<tellico><collection type=\"3\">\n<fields>" + nested("f", 70)
+                + "</fields></collection></tellico>"
+            << u"tellico"_s
+            << u": line 2, column 195: the elements are nested more than 64 levels deep"_s;
+        QTest::newRow("gcstar nested too deep")
+            << u"deep.gcs"_s
+            << "<collection type=\"GCfilms\">\n<item title=\"A\">\n<actors><line>"
+                + nested("col", 80000) + "</line></actors></item></collection>"
+            << u"gcstar"_s
+            << u": line 3, column 320: the elements are nested more than 64 levels deep"_s;
+        QTest::newRow("gcstar 64 levels read")
+            << u"ok.gcs"_s
+            << "<collection type=\"GCfilms\"><item title=\"A\"><actors><line>" + nested("col", 60)
+                + "</line></actors></item></collection>"
+            << u"gcstar"_s << QString();
+        QTest::newRow("amc nested too deep")
+            << u"deep.xml"_s
+            << "<AntMovieCatalog><Catalog><Contents>\n<Movie OriginalTitle=\"A\">"
+                + nested("Extra", 80000) + "</Movie></Contents></Catalog></AntMovieCatalog>"
+            << u"amc"_s
+            << u": line 2, column 453: the elements are nested more than 64 levels deep"_s;
+        // An entity a document does not declare is refused in a cast column as anywhere
+        // else, never left out of the name.
+        QTest::newRow("tellico entity in a cast column")
+            << u"nbsp.xml"_s
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE tellico PUBLIC \"-//Robby Stephenson/"
+                          "DTD Tellico V11.0//EN\" \"http://periapsis.org/tellico/dtd/v11/"
+                          "tellico.dtd\">\n<tellico><collection type=\"3\"><entry><casts><cast>"
+                          "\n<column>Bob&nbsp;Smith</column></cast></casts></entry></collection>"
+                          "</tellico>")
+            << u"tellico"_s
+            << u": line 4, column 18: the document refers to the entity \"nbsp\", which is not read"_s;
+        QTest::newRow("gcstar entity in a cast column")
+            << u"nbsp.gcs"_s
+            << QByteArray("<collection type=\"GCfilms\"><item title=\"A\">\n<actors><line><col>"
+                          "Bob&nbsp;Smith</col></line></actors></item></collection>")
+            << u"gcstar"_s << u": line 2, column 23: undefined entity"_s;
+        QTest::newRow("tellico entity in an attribute")
+            << u"attr.xml"_s
+            << QByteArray("<!DOCTYPE tellico SYSTEM \"tellico.dtd\">\n<tellico><collection "
+                          "type=\"3\"><entry><title>A</title></entry><borrowers>\n<borrower "
+                          "name=\"Bob&nbsp;Smith\"/></borrowers></collection></tellico>")
+            << u"tellico"_s
+            << u": line 3, column 34: the document refers to the entity \"nbsp\", which is not "
+               "read"_s;
+        // A file cut inside a tag says so, not what expat or Qt call the token.
+        QTest::newRow("tellico cut inside a tag")
+            << u"cut.xml"_s << QByteArray("<tellico><collection type=\"3\">\n<entry><title>A</ti")
+            << u"tellico"_s
+            << u": line 2, column 16: the file ends before the document is complete"_s;
+        QTest::newRow("gcstar cut inside an attribute")
+            << u"cut.gcs"_s << QByteArray("<collection type=\"GCfilms\">\n<item title=\"Lo")
+            << u"gcstar"_s
+            << u": line 2, column 1: the file ends before the document is complete"_s;
+        QTest::newRow("amc cut inside a tag")
+            << u"cut.xml"_s
+            << QByteArray("<AntMovieCatalog><Catalog><Contents>\n<Movie OriginalTitle=\"Lo")
+            << u"amc"_s << u": line 2, column 1: the file ends before the document is complete"_s;
         QTest::newRow("ragged csv")
             << u"r.csv"_s << QByteArray("Title,Format\nA,DVD\nB,VHS,x\n") << u"csv"_s
             << u": line 3: 3 fields where the first row names 2"_s;
@@ -483,6 +625,21 @@ private slots:
         QTest::newRow("empty csv")
             << u"z.csv"_s << QByteArray("\n\n") << u"csv"_s
             << u" is not a collection this program reads (the file is empty)"_s;
+        QTest::newRow("ragged csv after line breaks in quotes")
+            << u"l.csv"_s << QByteArray("Title,Format\n\"A\nB\r\nC\rD\",DVD\nE,VHS,x\n") << u"csv"_s
+            << u": line 6: 3 fields where the first row names 2"_s;
+        // A file of thousands of columns is no collection; 1000 are still read.
+        QByteArray wide = QByteArray("Title,Format").append(QByteArray(",x").repeated(998));
+        QTest::newRow("csv of 1000 columns")
+            << u"w.csv"_s << wide + "\nA,DVD" + QByteArray(998, ',') << u"csv"_s << QString();
+        QTest::newRow("csv of 1001 columns")
+            << u"w.csv"_s << wide + ",x\nA,DVD" << u"csv"_s
+            << u": line 1: more than 1000 columns, more than any collection has; the file is not "
+               "read"_s;
+        QTest::newRow("csv row of 100000 columns")
+            << u"w.csv"_s << "Title\nA\n" + QByteArray(",").repeated(100000) << u"csv"_s
+            << u": line 3: more than 1000 columns, more than any collection has; the file is not "
+               "read"_s;
     }
     void badInput()
     {
@@ -497,8 +654,94 @@ private slots:
             writeFile(path, bytes);
         }
         const auto data = ReadCollection(path, *importFormatNamed(format));
+        if (message.isEmpty()) {
+            QVERIFY2(data.ok(), qPrintable(data.error()));
+            QCOMPARE(data->movies.size(), 1);
+            return;
+        }
         QVERIFY(!data.ok());
-        QVERIFY2(data.error().startsWith(path + message), qPrintable(data.error()));
+        QCOMPARE(data.error(), path + message);
+    }
+
+    // What the catalogue readers refuse to read, the importers refuse too: a device never
+    // ends, a pipe may never deliver anything, a folder is no file.
+    void notAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("device") << u"device"_s << u"It is a device, not a file."_s;
+        QTest::newRow("pipe") << u"pipe"_s << u"It is a pipe, not a file."_s;
+        QTest::newRow("folder") << u"folder"_s << u"It is a folder, not a file."_s;
+    }
+    void notAFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TempProgram dir;
+        QString path = u"/dev/zero"_s;
+        if (kind == u"pipe") {
+            path = dir.path(u"fifo.csv"_s);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"folder") {
+            path = dir.path(u"folder"_s);
+            QVERIFY(QDir().mkpath(path));
+        }
+        QCOMPARE(DetectImportFormat(path), ImportFormat::Csv);
+        for (const QString &format : { u"csv"_s, u"tellico"_s, u"gcstar"_s, u"amc"_s }) {
+            const auto data = ReadCollection(path, *importFormatNamed(format));
+            QVERIFY2(!data.ok(), qPrintable(format));
+            QVERIFY2(data.error().contains(path) && data.error().endsWith(reason),
+                qPrintable(format + u": "_s + data.error()));
+        }
+    }
+
+    // A reader stops when asked, at any format, and says the import was cancelled; until then
+    // it reports how far it has come.
+    void cancelStopsReading_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray csv = "Title,Format\n";
+        QByteArray gcstar = "<collection type=\"GCfilms\">";
+        QByteArray amc = "<AntMovieCatalog><Catalog><Contents>";
+        QByteArray tellico = "<tellico><collection type=\"3\">";
+        for (int i = 0; i < 60000; ++i) {
+            const QByteArray title = "Movie number " + QByteArray::number(i);
+            csv += title + ",DVD\n";
+            gcstar += "<item title=\"" + title + "\" format=\"DVD\"/>";
+            amc += "<Movie OriginalTitle=\"" + title + "\" MediaType=\"DVD\"/>";
+            tellico += "<entry><title>" + title + "</title><medium>DVD</medium></entry>";
+        }
+        QTest::newRow("csv") << u"csv"_s << csv;
+        QTest::newRow("gcstar") << u"gcstar"_s << gcstar + "</collection>";
+        QTest::newRow("amc") << u"amc"_s << amc + "</Contents></Catalog></AntMovieCatalog>";
+        QTest::newRow("tellico") << u"tellico"_s << tellico + "</collection></tellico>";
+    }
+    void cancelStopsReading()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        TempProgram dir;
+        const QString path = dir.path(u"movies."_s + format);
+        writeFile(path, bytes);
+        const ImportFormat kind = *importFormatNamed(format);
+        std::atomic<bool> cancel { false };
+        QList<double> shares;
+        ImportControl control;
+        control.cancel = &cancel;
+        control.progress = [&](double share) { shares.append(share); };
+        const auto whole = ReadCollection(path, kind, {}, nullptr, control);
+        QVERIFY2(whole.ok(), qPrintable(whole.error()));
+        QCOMPARE(whole->movies.size(), 60000);
+        QVERIFY(shares.size() > 1);
+        QVERIFY(std::is_sorted(shares.cbegin(), shares.cend()));
+        QCOMPARE(shares.last(), 1.0);
+
+        // Stopped at the first report: nothing is read to the end.
+        control.progress = [&](double) { cancel = true; };
+        const auto stopped = ReadCollection(path, kind, {}, nullptr, control);
+        QVERIFY(!stopped.ok());
+        QCOMPARE(stopped.error(), ImportCancelled());
     }
 
     // An Ant Movie Catalog export in the encoding it declares, read to the same record:
@@ -542,6 +785,107 @@ private slots:
             QStringList { rec({ { MovieField::Support, u"DVD"_s }, { MovieField::Movie, title },
                 { MovieField::OriginalTitle, title }, { MovieField::PlotOutline, plot } }) });
         QCOMPARE(data.value().movies.first().line, 3);
+    }
+
+    // A UTF-16 export with a lone surrogate: it becomes U+FFFD and the character after it is
+    // kept; a pair that the end of a read cuts in two stays one character.
+    void amcUtf16Surrogates_data()
+    {
+        QTest::addColumn<QList<char16_t>>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("padding"); // units of plot before the title
+        QTest::newRow("lone leading surrogate")
+            << QList<char16_t> { u'A', 0xD800, u'B', u'C' } << u"A\ufffdBC"_s << 0;
+        QTest::newRow("lone trailing surrogate")
+            << QList<char16_t> { u'A', 0xDC00, u'B' } << u"A\ufffdB"_s << 0;
+        QTest::newRow("leading surrogate last")
+            << QList<char16_t> { u'A', 0xDBFF } << u"A\ufffd"_s << 0;
+        // The document is read 256 KiB at a time: the title's pair stands across the first
+        // read's end.
+        const QString before = u"<AntMovieCatalog><Catalog><Contents>\n<Movie Description=\""_s;
+        QTest::newRow("pair across reads")
+            << QList<char16_t> { u'A', 0xD83C, 0xDFAC, u'B' } << u"A\U0001F3ACB"_s
+            << int((1 << 17) - 1 - before.size() - 2 - int(qstrlen("\" OriginalTitle=\"")));
+    }
+    void amcUtf16Surrogates()
+    {
+        QFETCH(QList<char16_t>, title);
+        QFETCH(QString, expected);
+        QFETCH(int, padding);
+        const QString plot(padding, u'p');
+        QByteArray bytes
+            = utf16le(unitsOf(u"<AntMovieCatalog><Catalog><Contents>\n<Movie Description=\""_s
+                  + plot + u"\" OriginalTitle=\""_s))
+            + utf16le(title).sliced(2)
+            + utf16le(
+                unitsOf(u"\" MediaType=\"DVD\"/>\n</Contents></Catalog></AntMovieCatalog>\n"_s))
+                  .sliced(2);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const auto data = ReadAntMovieCatalog(buffer, u"amc.xml"_s);
+        QVERIFY2(data.ok(), qPrintable(data.error()));
+        QCOMPARE(records(data.value()),
+            QStringList { rec({ { MovieField::Support, u"DVD"_s }, { MovieField::Movie, expected },
+                { MovieField::OriginalTitle, expected }, { MovieField::PlotOutline, plot } }) });
+    }
+
+    // Tellico loans are listed by borrower after the entries: every borrower's loans are kept.
+    void tellicoBorrowers()
+    {
+        QByteArray xml = "<tellico><collection type=\"3\">"
+                         "<entry id=\"1\"><title>A</title><medium>DVD</medium></entry>"
+                         "<entry id=\"2\"><title>B</title><medium>DVD</medium></entry>"
+                         "<entry id=\"3\"><title>C</title><medium>DVD</medium></entry>"
+                         "<borrowers>"
+                         "<borrower name=\"Ann Lee\"><loan entryRef=\"3\" loanDate=\"2026-01-02\"/>"
+                         "</borrower>"
+                         "<borrower name=\"Bo Ray\"><loan entryRef=\"1\" loanDate=\"2026-02-03\"/>"
+                         "</borrower>"
+                         "</borrowers></collection></tellico>";
+        QBuffer buffer(&xml);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const auto data = ReadTellicoXml(buffer, u"tellico.xml"_s);
+        QVERIFY2(data.ok(), qPrintable(data.error()));
+        QCOMPARE(records(data.value()),
+            QStringList({ rec({ { 0, u"DVD"_s }, { 1, u"A"_s }, { 24, u"Bo Ray"_s },
+                              { 25, u"2026-02-03"_s } }),
+                rec({ { 0, u"DVD"_s }, { 1, u"B"_s } }),
+                rec({ { 0, u"DVD"_s }, { 1, u"C"_s }, { 24, u"Ann Lee"_s },
+                    { 25, u"2026-01-02"_s } }) }));
+    }
+
+    // Cast values as the XML formats write them: GCstar's table of actor and role, its older
+    // one-column text, and foreign texts with a bracket or parenthesis that does not close.
+    void castForms_data()
+    {
+        QTest::addColumn<QByteArray>("actors"); // inside <item>
+        QTest::addColumn<QString>("cast");
+        QTest::newRow("table") << QByteArray("<actors><line><col>Ann Lee</col><col>Jo</col></line>"
+                                             "<line><col>Bo Ray</col></line></actors>")
+                               << u"Ann Lee [Jo]\\Bo Ray"_s;
+        QTest::newRow("older one-column text")
+            << QByteArray("<actors>Ann Lee (Jo), Bo Ray (The (Old) Man), Cy</actors>")
+            << u"Ann Lee [Jo]\\Bo Ray [The (Old) Man]\\Cy"_s;
+        QTest::newRow("older one-column lines")
+            << QByteArray("<actors><line><col>Ann Lee (Jo), Bo Ray</col></line></actors>")
+            << u"Ann Lee [Jo]\\Bo Ray"_s;
+        QTest::newRow("bracket never closed")
+            << QByteArray("<actors>Ann Lee [Jo, Bo Ray</actors>") << u"Ann Lee [Jo, Bo Ray]"_s;
+        QTest::newRow("stray parenthesis")
+            << QByteArray("<actors>Ann Lee) (Jo), Bo Ray)</actors>") << u"Ann Lee) [Jo]\\Bo Ray)"_s;
+    }
+    void castForms()
+    {
+        QFETCH(QByteArray, actors);
+        QFETCH(QString, cast);
+        QByteArray xml = "<collection type=\"GCfilms\"><item title=\"A\" format=\"DVD\">" + actors
+            + "</item></collection>";
+        QBuffer buffer(&xml);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const auto data = ReadGcstar(buffer, u"a.gcs"_s);
+        QVERIFY2(data.ok(), qPrintable(data.error()));
+        QCOMPARE(records(data.value()),
+            QStringList { rec({ { 0, u"DVD"_s }, { 1, u"A"_s }, { 11, cast } }) });
     }
 
     // Foreign values brought to this program's forms.

@@ -162,30 +162,38 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("catalogue"); // afterwards
+        QTest::addColumn<QByteArray>("err"); // after the file's path, for a refusal
         const QByteArray before = "DVD|Old||||||||||||||||||||||||\r\n";
         QTest::newRow("own field names, no map")
             << QByteArray("support,movie,lend_to,lend_date\nVHS,New,Al,2026-02-03\n")
             << QStringList() << 0 << QByteArray("Imported 1 movie, replaced 0, skipped 0\n")
-            << before + "VHS|New" + QByteArray(23, '|') + "Al|2026-02-03\r\n";
+            << before + "VHS|New" + QByteArray(23, '|') + "Al|2026-02-03\r\n"
+            << QByteArray();
         QTest::newRow("map overrides the guess, skip reported")
             << QByteArray("Title,Media,Box\nOld,DVD,7\nNext,Blu-ray,8\n")
             << QStringList { u"--map"_s, u"Box=cd_label"_s } << 0
             << QByteArray("Imported 1 movie, replaced 0, skipped 1\n"
                           "Skipped line 2: Old: already in the catalogue\n")
-            << before + "Blu-ray|Next" + QByteArray(19, '|') + "8|||||\r\n";
+            << before + "Blu-ray|Next" + QByteArray(19, '|') + "8|||||\r\n"
+            << QByteArray();
         QTest::newRow("replace, dry run")
             << QByteArray("Title,Media,Year\nOld,DVD,1999\n")
             << QStringList { u"--duplicates"_s, u"replace"_s, u"--dry-run"_s } << 0
             << QByteArray("Dry run (nothing stored): Imported 0 movies, replaced 1, skipped 0\n")
-            << before;
+            << before << QByteArray();
         QTest::newRow("ragged rows refused")
-            << QByteArray("Title,Media\nA,DVD,x\n") << QStringList() << 1 << QByteArray() << before;
+            << QByteArray("Title,Media\nA,DVD,x\n") << QStringList() << 1 << QByteArray() << before
+            << QByteArray(": line 2: 3 fields where the first row names 2\n");
         QTest::newRow("unknown field")
             << QByteArray("Title\nA\n") << QStringList { u"--map"_s, u"Title=name"_s } << 1
-            << QByteArray() << before;
+            << QByteArray() << before << QByteArray(": no movie field is named name\n");
+        QTest::newRow("unknown column")
+            << QByteArray("Title,Media\nA,DVD\n")
+            << QStringList { u"--map"_s, u"Media=support"_s, u"--map"_s, u"Box=cd_label"_s } << 1
+            << QByteArray() << before << QByteArray(": no column is named Box\n");
         QTest::newRow("usage") << QByteArray("Title\nA\n")
                                << QStringList { u"--format"_s, u"dbase"_s } << 2 << QByteArray()
-                               << before;
+                               << before << QByteArray();
     }
     void import()
     {
@@ -194,6 +202,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, catalogue);
+        QFETCH(QByteArray, err);
         TempProgram dir;
         dir.write(u"Movie_Data.db"_s, "DVD|Old||||||||||||||||||||||||\r\n");
         dir.write(u"in.csv"_s, csv);
@@ -203,8 +212,7 @@ private slots:
         QCOMPARE(r.exitCode, exitCode);
         QCOMPARE(r.out, out);
         if (exitCode == 1)
-            QVERIFY2(r.err.startsWith(QByteArray(dir.path(u"in.csv"_s).toUtf8() + ": ")),
-                r.err.constData());
+            QCOMPARE(r.err, dir.path(u"in.csv"_s).toUtf8() + err);
         QCOMPARE(dir.read(u"Movie_Data.db"_s), catalogue);
     }
 
@@ -284,6 +292,14 @@ private slots:
             4096) << QByteArray(": tellico.xml: holds more than its stated size; not read\n");
         QTest::newRow("stored, more data than the header says") << zipOf(doc, false,
             4096) << QByteArray(": tellico.xml: holds more than its stated size; not read\n");
+        // Deflate data broken in its middle: the entry cannot be read, and no movie of it is
+        // stored.
+        QByteArray corrupt = zipOf(doc, true, quint32(doc.size()));
+        const qsizetype middle = 30 + qsizetype(qstrlen("tellico.xml")) + 40;
+        for (qsizetype i = middle; i < middle + 16; ++i)
+            corrupt[i] = char(0xFF);
+        QTest::newRow("corrupt deflate data")
+            << corrupt << QByteArray(": tellico.xml: Zlib error: data error\n");
     }
     void zipLimits()
     {

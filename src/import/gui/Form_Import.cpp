@@ -3,6 +3,7 @@
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
 #include "engine/RecordRules.h"
+#include "import/gui/ImportRunner.h"
 #include "moviedata/MovieIndex.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,11 +24,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -40,19 +42,82 @@ const int PreviewFields[]
 
 const char *const FormatCaptions[] = { "Tellico", "GCstar", "Ant Movie Catalog", "CSV" };
 
+// The movie field of a column is in its "Field" cell (Qt::UserRole, -1 to skip it).
+constexpr int FieldRole = Qt::UserRole;
+
+QString fieldCaption(int field)
+{
+    return field < 0 ? QStringLiteral("(skip)") : MovieField::names()[size_t(field)];
+}
+
+// The field of a column is chosen in a combo box that exists only while its cell is edited: a
+// file of many columns costs a row of the table each, not a widget each.
+class FieldDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(
+        QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("Combo_Field"));
+        combo->addItem(fieldCaption(-1), -1);
+        for (int f = 0; f < MovieField::Count; ++f)
+            combo->addItem(fieldCaption(f), f);
+        // A choice takes effect at once, as a combo box in the cell itself would.
+        connect(combo, &QComboBox::currentIndexChanged, this,
+            [this, combo] { emit const_cast<FieldDelegate *>(this)->commitData(combo); });
+        return combo;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *combo = static_cast<QComboBox *>(editor);
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(std::max(0, combo->findData(index.data(FieldRole))));
+    }
+
+    void setModelData(
+        QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *combo = static_cast<QComboBox *>(editor);
+        // Both roles at once: the table reports one change.
+        model->setItemData(index,
+            { { Qt::DisplayRole, combo->currentText() }, { FieldRole, combo->currentData() } });
+    }
+};
+
 } // namespace
 
+// What a reading on the thread hands back.
+struct Form_Import::ReadOutcome
+{
+    std::optional<Result<ImportData>> read;
+    CsvLayout layout;
+};
+
+// What a store on the thread hands back.
+struct Form_Import::StoreOutcome
+{
+    std::optional<Result<ImportReport>> report;
+};
+
 // The file box loses its focus while the window's children are destroyed and then reports
-// editingFinished; by then this window is gone, so its handler is cut off first.
+// editingFinished; by then this window is gone, so its handler is cut off first. A step under
+// way is asked to stop and waited for before the window's data goes.
 Form_Import::~Form_Import()
 {
     m_file->disconnect(this);
+    delete m_runner;
 }
 
-Form_Import::Form_Import(AppState &state, Class_myDB &db, const Services &services, QWidget *parent)
+// The movies are stored on the import's thread through an engine of its own: the main
+// window's engine reports to the main window, which only its own thread may touch.
+Form_Import::Form_Import(
+    AppState &state, [[maybe_unused]] Class_myDB &db, const Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_state(state)
-    , m_db(db)
     , m_services(services)
 {
     setObjectName(QStringLiteral("Form_Import"));
@@ -130,6 +195,13 @@ void Form_Import::buildControls()
     m_mapping->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_mapping->verticalHeader()->hide();
     m_mapping->setTabKeyNavigation(false); // Tab leaves the tables; the arrows move in them
+    m_mapping->setItemDelegateForColumn(1, new FieldDelegate(m_mapping));
+    m_mapping->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_mapping->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_mapping, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_filling && item->column() == 1)
+            reread();
+    });
     m_mapping->setMinimumHeight(110);
     m_mapping->setMaximumHeight(170);
     root->addWidget(m_mapping);
@@ -199,7 +271,17 @@ void Form_Import::buildControls()
     m_bar->setObjectName(QStringLiteral("ImportBar"));
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
-    root->addWidget(m_bar);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("Command_ImportCancel"));
+    m_cancel->setToolTip(QStringLiteral("Stop reading the file"));
+    m_cancel->setEnabled(false);
+    connect(m_cancel, &QPushButton::clicked, this, &Form_Import::cancelReading);
+    auto *barRow = new QHBoxLayout;
+    barRow->addWidget(m_bar, 1);
+    barRow->addWidget(m_cancel);
+    root->addLayout(barRow);
+    m_runner = new ImportRunner(this);
+    connect(m_runner, &ImportRunner::progress, m_bar, &QProgressBar::setValue);
 
     m_report = new QPlainTextEdit(this);
     m_report->setObjectName(QStringLiteral("Text_ImportReport"));
@@ -237,7 +319,8 @@ void Form_Import::buildControls()
     setTabOrder(m_replace, m_keepBoth);
     setTabOrder(m_keepBoth, m_support);
     setTabOrder(m_support, m_fill);
-    setTabOrder(m_fill, m_report);
+    setTabOrder(m_fill, m_cancel);
+    setTabOrder(m_cancel, m_report);
     setTabOrder(m_report, m_import);
     setTabOrder(m_import, m_close);
     showPreview();
@@ -250,7 +333,7 @@ void Form_Import::setStatus(const QString &text)
 
 void Form_Import::chooseFile()
 {
-    if (!m_services.fileDialogs || m_importing)
+    if (!m_services.fileDialogs || m_job == Job::Storing)
         return;
     const QString chosen = m_services.fileDialogs->openFile(
         QStringLiteral("Select the file to import"), m_path,
@@ -261,7 +344,7 @@ void Form_Import::chooseFile()
 
 void Form_Import::loadFile(const QString &path)
 {
-    if (m_importing)
+    if (m_job == Job::Storing)
         return;
     m_path = path;
     m_file->setText(path);
@@ -278,6 +361,14 @@ void Form_Import::loadFile(const QString &path)
 
 void Form_Import::reread()
 {
+    if (m_job == Job::Storing)
+        return;
+    if (m_job == Job::Reading) {
+        // The reading under way used the old choices: it stops, and this one follows.
+        m_rereadPending = true;
+        m_runner->cancel();
+        return;
+    }
     m_data.reset();
     if (m_path.isEmpty()) {
         showPreview();
@@ -289,29 +380,53 @@ void Form_Import::reread()
     if (format == ImportFormat::Csv && !m_layout.header.isEmpty()) {
         // The columns' fields as the user set them.
         for (int row = 0; row < m_mapping->rowCount(); ++row) {
-            const auto *combo = qobject_cast<QComboBox *>(m_mapping->cellWidget(row, 1));
-            const int field = combo ? combo->currentData().toInt() : -1;
+            const QTableWidgetItem *item = m_mapping->item(row, 1);
+            const int field = item ? item->data(FieldRole).toInt() : -1;
             options.mapping.insert(m_layout.header.value(row),
                 field < 0 ? QString() : MovieField::names()[size_t(field)]);
         }
     }
-    setCursor(Qt::WaitCursor);
-    CsvLayout layout;
-    auto read = ReadAnyCollection(m_path, format, options, &layout);
-    unsetCursor();
+    m_job = Job::Reading;
+    m_bar->setValue(0);
+    setStatus(QStringLiteral(" Reading the file..."));
+    m_preview->setRowCount(0);
+    m_count->setText(QStringLiteral("Reading the file..."));
+    updateCommands();
+    auto outcome = std::make_shared<ReadOutcome>();
+    m_runner->start(
+        [path = m_path, format, options, outcome](const ImportControl &control) {
+            outcome->read = ReadAnyCollection(path, format, options, &outcome->layout, control);
+        },
+        [this, format, outcome] { readEnded(format, *outcome); });
+}
+
+void Form_Import::readEnded(ImportFormat format, const ReadOutcome &outcome)
+{
+    m_job = Job::None;
+    const bool cancelled = m_runner->cancelRequested();
+    if (m_rereadPending) {
+        m_rereadPending = false;
+        reread();
+        return;
+    }
     if (format == ImportFormat::Csv) {
-        m_layout = layout;
+        m_layout = outcome.layout;
         m_filling = true;
-        m_separator->setCurrentIndex(std::max(0, m_separator->findData(QString(layout.separator))));
+        m_separator->setCurrentIndex(
+            std::max(0, m_separator->findData(QString(m_layout.separator))));
         m_filling = false;
     }
+    const Result<ImportData> &read = *outcome.read;
     if (!read) {
-        setStatus(QStringLiteral(" The file cannot be imported"));
+        m_bar->setValue(0);
+        setStatus(cancelled ? QStringLiteral(" Reading cancelled")
+                            : QStringLiteral(" The file cannot be imported"));
         m_report->setPlainText(read.error());
         showPreview();
         return;
     }
-    m_data = std::move(read).value();
+    m_bar->setValue(100);
+    m_data = read.value();
     // A file without any support (an IMDb or Letterboxd export) gets "DVD" unless the user
     // typed another.
     const bool noSupportColumn = format == ImportFormat::Csv
@@ -341,27 +456,17 @@ void Form_Import::fillMapping()
     if (!csv)
         return;
     m_mapping->setRowCount(int(m_layout.header.size()));
-    // Tab goes from the table through its column choices to the preview.
-    QWidget *previous = m_mapping;
     for (int row = 0; row < m_layout.header.size(); ++row) {
         auto *name = new QTableWidgetItem(m_layout.header[row]);
         name->setFlags(Qt::ItemIsEnabled);
         m_mapping->setItem(row, 0, name);
-        auto *field = new QComboBox(m_mapping);
-        field->setObjectName(QStringLiteral("Combo_Field"));
-        field->addItem(QStringLiteral("(skip)"), -1);
-        for (int f = 0; f < MovieField::Count; ++f)
-            field->addItem(MovieField::names()[size_t(f)], f);
-        field->setCurrentIndex(std::max(0, field->findData(m_layout.fields.value(row, -1))));
-        connect(field, &QComboBox::currentIndexChanged, this, [this] {
-            if (!m_filling)
-                reread();
-        });
-        m_mapping->setCellWidget(row, 1, field);
-        setTabOrder(previous, field);
-        previous = field;
+        const int field = m_layout.fields.value(row, -1);
+        auto *choice = new QTableWidgetItem(fieldCaption(field));
+        choice->setData(FieldRole, field);
+        choice->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        choice->setToolTip(QStringLiteral("The movie field this column goes into"));
+        m_mapping->setItem(row, 1, choice);
     }
-    setTabOrder(previous, m_preview);
 }
 
 void Form_Import::showPreview()
@@ -373,7 +478,7 @@ void Form_Import::showPreview()
     if (!m_data) {
         m_count->setText(m_path.isEmpty() ? QStringLiteral("Choose a file to import.")
                                           : QStringLiteral("Nothing to import."));
-        m_import->setEnabled(false);
+        updateCommands();
         return;
     }
     const qsizetype count = m_data->movies.size();
@@ -398,7 +503,28 @@ void Form_Import::showPreview()
         }
     }
     m_preview->resizeColumnsToContents();
-    m_import->setEnabled(count > 0 && !m_importing);
+    updateCommands();
+}
+
+void Form_Import::updateCommands()
+{
+    m_import->setEnabled(m_job == Job::None && m_data && !m_data->movies.isEmpty());
+    // A store rewrites the catalogue in one go; only a reading can be stopped.
+    m_cancel->setEnabled(m_job == Job::Reading);
+    m_chooseFile->setEnabled(m_job != Job::Storing);
+    m_file->setReadOnly(m_job == Job::Storing);
+    m_format->setEnabled(m_job != Job::Storing);
+    m_separator->setEnabled(m_job != Job::Storing);
+    m_mapping->setEnabled(m_job != Job::Storing);
+}
+
+void Form_Import::cancelReading()
+{
+    if (m_job == Job::Reading) {
+        m_rereadPending = false;
+        m_runner->cancel();
+        setStatus(QStringLiteral(" Cancelling..."));
+    }
 }
 
 ImportData Form_Import::prepared() const
@@ -410,14 +536,14 @@ ImportData Form_Import::prepared() const
 
 void Form_Import::importMovies()
 {
-    if (m_importing || !m_data)
+    if (m_job != Job::None || !m_data)
         return;
     m_importing = true;
-    m_import->setEnabled(false);
-    m_chooseFile->setEnabled(false);
-    setCursor(Qt::WaitCursor);
+    m_job = Job::Storing;
+    updateCommands();
+    setCursor(Qt::BusyCursor);
     setStatus(QStringLiteral(" Importing..."));
-    QPointer<Form_Import> alive(this);
+    m_bar->setValue(0);
     ImportData movies = prepared();
     if (m_fill->isChecked()) {
         MovieIndex index;
@@ -425,53 +551,74 @@ void Form_Import::importMovies()
         if (filled)
             filled = FillFromIndex(movies, index);
         if (!filled) {
-            m_importing = false;
-            m_chooseFile->setEnabled(true);
-            m_import->setEnabled(true);
-            unsetCursor();
-            setStatus(QStringLiteral(" Not imported: the movie index cannot be read"));
-            m_report->setPlainText(filled.error());
+            storeRefused(QStringLiteral(" Not imported: the movie index cannot be read"),
+                filled.error());
             return;
         }
     }
+    m_storing = std::move(movies);
+    startStore(Class_myDB::Conversion::Refuse);
+}
+
+void Form_Import::storeRefused(const QString &status, const QString &report)
+{
+    m_importing = false;
+    m_job = Job::None;
+    m_storing.reset();
+    unsetCursor();
+    updateCommands();
+    setStatus(status);
+    m_report->setPlainText(report);
+}
+
+void Form_Import::startStore(Class_myDB::Conversion conversion)
+{
+    auto outcome = std::make_shared<StoreOutcome>();
     const DuplicateChoice choice = m_replace->isChecked() ? DuplicateChoice::Replace
         : m_keepBoth->isChecked()                         ? DuplicateChoice::KeepBoth
                                                           : DuplicateChoice::Skip;
-    auto store = [&](Class_myDB::Conversion conversion) {
-        return StoreImport(
-            m_db, m_state.MovieCataloguePath, movies, choice, false,
-            [this](double share) {
-                m_bar->setValue(int(std::lround(share * 100)));
-                QCoreApplication::processEvents();
-            },
-            conversion);
-    };
-    auto report = store(Class_myDB::Conversion::Refuse);
+    m_runner->start(
+        [catalogue = m_state.MovieCataloguePath, data = *m_storing, choice, conversion, outcome](
+            const ImportControl &control) {
+            Class_myDB engine;
+            outcome->report
+                = StoreImport(engine, catalogue, data, choice, false, control.progress, conversion);
+        },
+        [this, outcome, conversion] { storeEnded(*outcome, conversion); });
+}
+
+void Form_Import::storeEnded(const StoreOutcome &outcome, Class_myDB::Conversion conversion)
+{
+    const Result<ImportReport> &report = *outcome.report;
     // Characters the catalogue's code page lacks: stored only when the user converts it.
     bool declined = false;
-    if (alive && report.status().isUnstorable() && m_services.messages) {
+    if (report.status().isUnstorable() && conversion == Class_myDB::Conversion::Refuse
+        && m_services.messages) {
+        QPointer<Form_Import> alive(this);
         declined = !m_services.messages->ShowMessage(
             conversionQuestion(QStringLiteral("collection"), report.status()), u'Q');
-        if (!declined && alive)
-            report = store(Class_myDB::Conversion::ToUtf8);
+        if (!alive)
+            return;
+        if (!declined) {
+            startStore(Class_myDB::Conversion::ToUtf8);
+            return;
+        }
     }
-    if (!alive)
-        return;
     m_importing = false;
-    m_chooseFile->setEnabled(true);
+    m_job = Job::None;
+    m_storing.reset();
     unsetCursor();
+    updateCommands();
     if (declined) {
         // The user said No: nothing was stored, and the file can still be imported later.
         m_bar->setValue(0);
         setStatus(QStringLiteral(" Not imported: the catalogue was not converted"));
         m_report->setPlainText(unstorableMessage(QStringLiteral("collection"), report.status()));
-        m_import->setEnabled(true);
         return;
     }
     if (!report) {
         setStatus(QStringLiteral(" Import failed"));
         m_report->setPlainText(report.error());
-        m_import->setEnabled(true);
         if (m_services.messages)
             m_services.messages->ShowMessage(report.error(), u'I');
         return;
@@ -482,15 +629,20 @@ void Form_Import::importMovies()
     m_report->setPlainText(ImportDetails(report.value()).join(u'\n'));
     // The same file again would only repeat the skips: it must be chosen anew.
     m_data.reset();
+    updateCommands();
     m_count->setText(QStringLiteral("Imported. Choose another file to import more."));
     emit imported(summary);
 }
 
 void Form_Import::closeEvent(QCloseEvent *event)
 {
-    if (m_importing) {
+    if (m_job == Job::Storing) {
         event->ignore(); // the catalogue is being written; the window closes after it
         return;
+    }
+    if (m_job == Job::Reading) {
+        m_rereadPending = false;
+        m_runner->cancel();
     }
     QWidget::closeEvent(event);
 }
