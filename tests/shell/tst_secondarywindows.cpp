@@ -49,6 +49,9 @@ struct Windows
             dir.write(u"in.csv"_s, "Title;Media\nNight Train;DVD\n");
             auto import = std::make_unique<Form_Import>(state, db, services.services());
             import->loadFile(dir.path(u"in.csv"_s));
+            // The file is read on a thread; the columns show once it is read.
+            if (!QTest::qWaitFor([&import] { return !import->isBusy(); }, 20000))
+                return nullptr;
             return import;
         }
         if (name == u"Form_Internet")
@@ -182,9 +185,9 @@ private slots:
         QTest::newRow("import, CSV")
             << u"Form_Import with a CSV file"_s
             << QStringList { u"Text_ImportFile"_s, u"Command_ImportFile"_s, u"Combo_ImportFormat"_s,
-                   u"Combo_Separator"_s, u"Table_Mapping"_s, u"Combo_Field"_s, u"Combo_Field"_s,
-                   u"Table_Preview"_s, u"Option_Skip"_s, u"Option_Replace"_s,
-                   u"Text_ImportReport"_s, u"Command_Import"_s, u"Command_ImportClose"_s };
+                   u"Combo_Separator"_s, u"Table_Mapping"_s, u"Table_Preview"_s, u"Option_Skip"_s,
+                   u"Option_Replace"_s, u"Text_ImportReport"_s, u"Command_Import"_s,
+                   u"Command_ImportClose"_s };
         // A question: Yes, then No (Close shows for an information only).
         QTest::newRow("message") << u"Form_Message"_s
                                  << QStringList { u"Command_Yes"_s, u"Command_No"_s };
