@@ -91,7 +91,7 @@ public:
     static void XMLCALL start(void *data, const XML_Char *name, const XML_Char **attributes)
     {
         auto *reader = static_cast<ExpatReader *>(data);
-        ++reader->m_elements;
+        ++reader->m_events;
         if (++reader->m_depth > XmlImport::MaxDepth)
             reader->refuse(XmlImport::nestedTooDeep());
         else if (reader->m_allowExternalDtd && refersToUndeclared(reader->m_parser))
@@ -105,9 +105,11 @@ public:
         reader->endElement(name);
         --reader->m_depth;
     }
-    static void XMLCALL text(void *reader, const XML_Char *text, int length)
+    static void XMLCALL text(void *data, const XML_Char *text, int length)
     {
-        static_cast<ExpatReader *>(reader)->characters(text, length);
+        auto *reader = static_cast<ExpatReader *>(data);
+        ++reader->m_events;
+        reader->characters(text, length);
     }
     // A reference to an entity the document does not declare, in the text of a document that
     // names an external DTD (the DTD might declare it; it is not read).
@@ -254,7 +256,7 @@ ExpatReader::Outcome ExpatReader::parse(
             status = outOfMemory(name);
             break;
         }
-        const qint64 elementsBefore = m_elements;
+        const qint64 eventsBefore = m_events;
         const qint64 got = device.read(buffer, chunkSize);
         if (got < 0) {
             status = Status::failure(
@@ -290,8 +292,8 @@ ExpatReader::Outcome ExpatReader::parse(
             break;
         // Expat reads an unfinished token again from its start with each block: while one
         // token (a huge attribute) runs on, blocks twice as large keep the whole read linear.
-        chunkSize
-            = m_elements == elementsBefore ? std::min(chunkSize * 2, MaxChunkSize) : ChunkSize;
+        // Text is handed over as it comes, so a long text keeps the blocks small.
+        chunkSize = m_events == eventsBefore ? std::min(chunkSize * 2, MaxChunkSize) : ChunkSize;
         // No larger than what is left of a file (and one byte to see its end).
         if (!device.isSequential())
             chunkSize = std::clamp(device.size() - device.pos() + 1, qint64(1), chunkSize);

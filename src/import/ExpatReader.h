@@ -59,7 +59,7 @@ private:
     int m_depth = 0; // the elements open around the parser's place
     bool m_readText = false;
     bool m_allowExternalDtd = false;
-    qint64 m_elements = 0; // the elements begun so far
+    qint64 m_events = 0; // the elements begun and pieces of text handed over so far
     QString m_refusal;
     // The encoding a document declared that expat does not read itself.
     QByteArray m_otherEncoding;

@@ -93,6 +93,7 @@ protected:
             m_inItem = false;
         } else if (level == 3) {
             takeValue(m_field, m_text.firstColumn(), &m_text.rows());
+            m_text.done();
         } else {
             m_text.end(level - 3);
         }

@@ -182,9 +182,10 @@ protected:
         }
         if (m_part != Part::Entry)
             return;
-        if (level == 4)
+        if (level == 4) {
             takeField();
-        else
+            m_text.done();
+        } else
             m_text.end(level - 4);
     }
 

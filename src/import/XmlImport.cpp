@@ -76,6 +76,16 @@ const QList<QList<QByteArray>> &FieldText::rows()
     return m_rows;
 }
 
+void FieldText::done()
+{
+    m_rows.clear();
+    m_row.clear();
+    for (QByteArray *buffer : { &m_own, &m_child, &m_column }) {
+        if (buffer->capacity() > (qsizetype(1) << 20))
+            *buffer = QByteArray();
+    }
+}
+
 QList<QByteArrayView> FieldText::firstColumn()
 {
     QList<QByteArrayView> values;

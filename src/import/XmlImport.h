@@ -48,6 +48,9 @@ public:
     QList<QByteArrayView> firstColumn();
     // The bytes gathered so far, for a bound on them.
     qsizetype size() const { return m_size; }
+    // Forgets the field once it is taken; the room of a large one is given back, so that a
+    // huge value is not held beside the record made of it.
+    void done();
 
 private:
     QByteArray m_own;
