@@ -291,6 +291,7 @@ private slots:
         QCOMPARE(column(preview, 0), QStringList({ u"VHS"_s, u"VHS"_s }));
         window->findChild<QRadioButton *>(u"Option_KeepBoth"_s)->setChecked(true);
         window->findChild<QAbstractButton *>(u"Command_Import"_s)->click();
+        QVERIFY(Program::idle(window));
         QCOMPARE(window->findChild<QLabel *>(u"Import_Status"_s)->text(),
             u" Imported 2 movies, replaced 0, skipped 0"_s);
         QVERIFY(window->findChild<QPlainTextEdit *>(u"Text_ImportReport"_s)

@@ -59,6 +59,8 @@ QString counts(const ImportData &data)
         ids.append(QString::number(m.imdb));
     return u"dropped: "_s + join(data.dropped) + u"; unstored: "_s + join(data.unstored)
         + u"; other types: "_s + join(data.otherTypes) + u"; ids: "_s + ids.join(u' ');
+}
+
 // `inner` wrapped in `levels` elements named `name`, on one line.
 QByteArray nested(const QByteArray &name, int levels, const QByteArray &inner = "x")
 {

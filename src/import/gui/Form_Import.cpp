@@ -551,8 +551,8 @@ void Form_Import::importMovies()
         if (filled)
             filled = FillFromIndex(movies, index);
         if (!filled) {
-            storeRefused(QStringLiteral(" Not imported: the movie index cannot be read"),
-                filled.error());
+            storeRefused(
+                QStringLiteral(" Not imported: the movie index cannot be read"), filled.error());
             return;
         }
     }
