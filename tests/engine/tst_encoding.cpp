@@ -78,9 +78,9 @@ private slots:
 
         QCOMPARE(treeTexts(db, path),
             QStringList({ "DVD  Café Noir/DVD", "VHS  Élan/VHS", "DVD  Other/DVD" }));
-        // The title filter ignores case on characters: "é" finds "É" and "é".
+        // The title filter ignores case and accents: "é" finds "É", "é" and a plain "e".
         QCOMPARE(treeTexts(db, path, QStringLiteral("é")),
-            QStringList({ "DVD  Café Noir/DVD", "VHS  Élan/VHS" }));
+            QStringList({ "DVD  Café Noir/DVD", "VHS  Élan/VHS", "DVD  Other/DVD" }));
         QCOMPARE(treeTexts(db, path, QStringLiteral("ÉLAN")), QStringList({ "VHS  Élan/VHS" }));
 
         // The first record is found by its support: the mark is not part of it.

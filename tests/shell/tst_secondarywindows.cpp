@@ -168,7 +168,7 @@ private slots:
         QTest::newRow("DivX") << u"Form_DivX"_s
                               << QStringList { u"Text_File_Name"_s, u"Text_CD_Label"_s,
                                      u"Combo_Total_CD"_s, u"Text_Bitrate"_s, u"Text_Audio"_s,
-                                     u"Img_MicroDVD"_s, u"Command_OK"_s };
+                                     u"Command_ReadFile"_s, u"Img_MicroDVD"_s, u"Command_OK"_s };
         QTest::newRow("export") << u"Form_Export"_s
                                 << QStringList { u"Command_Export"_s, u"Command_Export"_s,
                                        u"Combo_Font"_s, u"Command_Export"_s, u"Command_Export"_s,
