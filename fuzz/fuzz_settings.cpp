@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     AppState state;
     applySettingsLines(state, lines);
 
-    // Whatever was read, the file written back has its fourteen lines, and reading it again
+    // Whatever was read, the file written back has its sixteen lines, and reading it again
     // gives the same values.
     const QByteArray saved = settingsBytes(state, TextEncoding::of(file));
-    Fuzz::check(FileIO::splitLines(TextEncoding::body(saved)).size() == 14,
+    Fuzz::check(FileIO::splitLines(TextEncoding::body(saved)).size() == 16,
         "the settings file lost its shape", settingsText(state));
     const QStringList again = decodedLines(saved);
     AppState reread;
