@@ -440,12 +440,12 @@ private slots:
         QTest::newRow("empty file") << u"movies.csv"_s << QByteArray() << QStringList()
                                     << QByteArray(" is not a collection this program reads");
         QTest::newRow("image") << u"cover.png"_s
-                               << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24)
+                               << QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10")
                                << QStringList()
                                << QByteArray(" is not a collection this program reads");
         QTest::newRow("ant movie catalog database")
             << u"films.amc"_s
-            << QByteArray(" AMC_4.2 Ant Movie Catalog 4.2.2.0  www.buypin.com\0\0\0\x02\0", 58)
+            << QByteArrayLiteral(" AMC_4.2 Ant Movie Catalog 4.2.2.0  www.buypin.com\0\0\0\x02\0")
             << QStringList() << QByteArray(" is not a collection this program reads");
         QTest::newRow("truncated tellico document")
             << u"shelf.xml"_s
