@@ -306,26 +306,26 @@ bool readTitleHits(SqliteStatement &st, int limit, QList<MovieIndex::TitleHit> &
 
 Result<QList<MovieIndex::TitleHit>> MovieIndex::titlesNamed(const QString &text, int limit)
 {
-    if (!isOpen())
-        return Status::failure(QStringLiteral("The movie index is not open."));
-    const QStringList words = SearchWords(text);
-    if (words.isEmpty())
-        return QList<TitleHit>();
-    m_db.setDeadline(m_timeLimitMs);
-    SqliteStatement st(m_db,
+    return titleHitsFor(text, limit,
         "SELECT t.id, t.title, t.original, t.year, t.type, t.votes FROM title_keys k"
         " JOIN title_rank r ON r.rank = k.rank JOIN titles t ON t.id = r.id"
-        " WHERE k.key = ?1 ORDER BY k.rank LIMIT 200");
-    if (!st.ok())
-        return Status::failure(m_db.error());
-    st.bind(1, SearchKey(words.join(u' ').toUtf8()));
-    QList<TitleHit> hits;
-    if (!readTitleHits(st, limit, hits))
-        return Status::failure(queryError());
-    return hits;
+        " WHERE k.key = ?1 ORDER BY k.rank LIMIT 200",
+        [](SqliteStatement &st, const QStringList &words) {
+            st.bind(1, SearchKey(words.join(u' ').toUtf8()));
+        });
 }
 
 Result<QList<MovieIndex::TitleHit>> MovieIndex::titlesWithWords(const QString &text, int limit)
+{
+    return titleHitsFor(text, limit,
+        "SELECT t.id, t.title, t.original, t.year, t.type, t.votes FROM title_words w"
+        " JOIN title_rank r ON r.rank = w.rowid JOIN titles t ON t.id = r.id"
+        " WHERE title_words MATCH ?1 ORDER BY w.rowid LIMIT 200",
+        [](SqliteStatement &st, const QStringList &words) { st.bind(1, matchExpression(words)); });
+}
+
+Result<QList<MovieIndex::TitleHit>> MovieIndex::titleHitsFor(const QString &text, int limit,
+    const char *sql, const std::function<void(SqliteStatement &, const QStringList &)> &bindWords)
 {
     if (!isOpen())
         return Status::failure(QStringLiteral("The movie index is not open."));
@@ -333,13 +333,10 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titlesWithWords(const QString &t
     if (words.isEmpty())
         return QList<TitleHit>();
     m_db.setDeadline(m_timeLimitMs);
-    SqliteStatement st(m_db,
-        "SELECT t.id, t.title, t.original, t.year, t.type, t.votes FROM title_words w"
-        " JOIN title_rank r ON r.rank = w.rowid JOIN titles t ON t.id = r.id"
-        " WHERE title_words MATCH ?1 ORDER BY w.rowid LIMIT 200");
+    SqliteStatement st(m_db, sql);
     if (!st.ok())
         return Status::failure(m_db.error());
-    st.bind(1, matchExpression(words));
+    bindWords(st, words);
     QList<TitleHit> hits;
     if (!readTitleHits(st, limit, hits))
         return Status::failure(queryError());

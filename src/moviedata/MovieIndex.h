@@ -51,6 +51,9 @@ public:
 
 private:
     QString queryError() const;
+    // The titles `sql` lists once `bindWords` has bound the text's search words to it.
+    Result<QList<TitleHit>> titleHitsFor(const QString &text, int limit, const char *sql,
+        const std::function<void(SqliteStatement &, const QStringList &)> &bindWords);
     // The entries of a search: the rows of `exactSql` (bound to the words' key), then those of
     // `matchSql` (bound to the words' search expression), each id once, at most MaxEntries.
     Result<QList<SourceEntry>> search(const QString &text, const char *exactSql,
