@@ -1054,7 +1054,7 @@ void MainWindowTest::catalogueCommandsRefuseProgramFiles_data()
         << QStringLiteral("Command_DBOpen") << QStringLiteral("Movie_Data.bak")
         << QStringLiteral("the backup of ");
     QTest::newRow("open the temporary file")
-        << QStringLiteral("Command_DBOpen") << QStringLiteral("Movie_Data.tmp")
+        << QStringLiteral("Command_DBOpen") << QStringLiteral("Movie_Data.db.tmp")
         << QStringLiteral("the temporary file of ");
     QTest::newRow("open the people backup")
         << QStringLiteral("Command_DBOpen") << QStringLiteral("Cast_Data.bak")
@@ -1072,7 +1072,7 @@ void MainWindowTest::catalogueCommandsRefuseProgramFiles()
     p.dir.write(QStringLiteral("Reeldex.cfg"), "TIMEOUT:60\r\n");
     QVERIFY(QDir(p.dir.folder()).mkdir(QStringLiteral("sub")));
     p.start();
-    p.dir.write(QStringLiteral("Movie_Data.tmp"), threeMovies());
+    p.dir.write(QStringLiteral("Movie_Data.db.tmp"), threeMovies());
     const QString path = p.dir.path(file);
     const QString named
         = command == u"Command_DBNew" ? QString(path + QStringLiteral(".db")) : path;

@@ -1,6 +1,7 @@
 #include "catalogue/gui/CatalogueCommands.h"
 
 #include "catalogue/BackupCatalogue.h"
+#include "engine/Class_myDB.h"
 #include "engine/FileIO.h"
 #include "engine/Paths.h"
 #include "shell/AppState.h"
@@ -53,11 +54,11 @@ QString CatalogueCommands::ownFileRefusal(const AppState &state, const QString &
         { settingsPath(state), QStringLiteral("the settings file") },
         { Paths::companion(movies, QStringLiteral("bak")),
             QStringLiteral("the backup of ") + movies },
-        { Paths::companion(movies, QStringLiteral("tmp")),
+        { Class_myDB::temporaryPath(movies),
             QStringLiteral("the temporary file of ") + movies },
         { Paths::companion(people, QStringLiteral("bak")),
             QStringLiteral("the backup of ") + people },
-        { Paths::companion(people, QStringLiteral("tmp")),
+        { Class_myDB::temporaryPath(people),
             QStringLiteral("the temporary file of ") + people },
     };
     for (const auto &[file, what] : own) {
