@@ -20,6 +20,11 @@ const QStringList &supportImageKeyList()
     return keys;
 }
 
+QString backupPath(const QString &catalogue)
+{
+    return FileIO::copyPath(catalogue, QStringLiteral("bak"));
+}
+
 namespace {
 
 // The records of a catalogue file (its lines that are not empty); -1 when it cannot be read.
@@ -92,7 +97,7 @@ CatalogueBackup::Part CatalogueBackup::prepare(const QString &path, const Backup
         part.prepared = FileIO::createEmpty(path);
         return part;
     }
-    part.backup = Paths::companion(path, QStringLiteral("bak"));
+    part.backup = backupPath(path);
     part.source = std::make_unique<FileIO::SourceFile>(path);
     if (!part.source->error().isEmpty())
         return part; // run() reports it and leaves the backup alone

@@ -18,8 +18,12 @@ const QStringList &supportImageKeyList();
 // question text names both files); true replaces the backup.
 using BackupQuestion = std::function<bool(const QString &question)>;
 
+// The backup of a catalogue: its whole name followed by ".bak" ("Films.db" -> "Films.db.bak"),
+// so it is never another catalogue of the same base name ("Films.bak" beside "Films.db").
+QString backupPath(const QString &catalogue);
+
 // Prepares both catalogue files when a movie catalogue is taken into use: resets the filters,
-// backs up each existing file (Films.db -> Films.bak beside it) or creates it empty, and sets
+// backs up each existing file (to backupPath() beside it) or creates it empty, and sets
 // SupportImageKeys. An empty or unreadable catalogue never replaces a non-empty backup, and
 // one holding fewer than half the records of its backup replaces it only when `ask` says so
 // (without `ask`, never). Returns the first failure; the other steps are still done.

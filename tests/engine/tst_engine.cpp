@@ -282,7 +282,7 @@ private slots:
         AppState state = m_dir->startState();
         QVERIFY(QFile::exists(m_dir->path(QStringLiteral("Movie_Data.db"))));
         QVERIFY(QFile::exists(m_dir->path(QStringLiteral("Cast_Data.db"))));
-        QVERIFY(!QFile::exists(m_dir->path(QStringLiteral("Movie_Data.bak"))));
+        QVERIFY(!QFile::exists(m_dir->path(QStringLiteral("Movie_Data.db.bak"))));
         QCOMPARE(
             state.SupportImageKeys, QStringLiteral("VHS|DVD|DivX|VCD|SVCD|LD|Blu-ray|4K UHD|"));
 
@@ -292,12 +292,12 @@ private slots:
         QVERIFY(BackupCatalogue(state).ok());
         QCOMPARE(state.MovieFilterText, QString());
         QCOMPARE(state.NameFilterField, QStringLiteral("0"));
-        QCOMPARE(m_dir->read(QStringLiteral("Movie_Data.bak")), QByteArray("DVD|A\r\n"));
+        QCOMPARE(m_dir->read(QStringLiteral("Movie_Data.db.bak")), QByteArray("DVD|A\r\n"));
 
         // An emptied catalogue keeps the last good backup.
         writeFile(state.MovieCataloguePath, {});
         QVERIFY(BackupCatalogue(state).ok());
-        QCOMPARE(m_dir->read(QStringLiteral("Movie_Data.bak")), QByteArray("DVD|A\r\n"));
+        QCOMPARE(m_dir->read(QStringLiteral("Movie_Data.db.bak")), QByteArray("DVD|A\r\n"));
 
         // A catalogue inside a folder with a dot is backed up beside itself.
         QVERIFY(QDir().mkdir(m_dir->path(QStringLiteral("My.Films"))));

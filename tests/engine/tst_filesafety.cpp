@@ -125,7 +125,7 @@ private slots:
         QTest::newRow("settings") << "settings"
                                   << "Reeldex.cfg";
         QTest::newRow("backup") << "backup"
-                                << "Movie_Data.bak";
+                                << "Movie_Data.db.bak";
         QTest::newRow("export") << "export"
                                 << "export.txt";
         QTest::newRow("ini file") << "microdvd"
@@ -220,6 +220,26 @@ private slots:
         // The copy is a second name of the catalogue, which is no other hard link.
         QVERIFY(engine.Delete(db, QStringLiteral("DVD|Alpha"), Key).ok());
         QCOMPARE(program.read(QStringLiteral("Films.db")), QByteArray("LD|Gamma|x\r\n"));
+    }
+
+    // The start-up backup never takes the place of another file either: a catalogue named
+    // like a backup of the other's base name ("Films.bak" beside "Films.db") keeps its records
+    // when either is taken into use, and each gets a backup of its own.
+    void backupLeavesOtherCataloguesAlone()
+    {
+        TempProgram program;
+        program.write(QStringLiteral("Films.db"), Alpha);
+        program.write(QStringLiteral("Films.bak"), Beta);
+        AppState state = program.startState();
+        state.MovieCataloguePath = program.path(QStringLiteral("Films.db"));
+        QVERIFY(BackupCatalogue(state).ok());
+        QCOMPARE(program.read(QStringLiteral("Films.bak")), Beta);
+        QCOMPARE(program.read(QStringLiteral("Films.db.bak")), Alpha);
+        state.MovieCataloguePath = program.path(QStringLiteral("Films.bak"));
+        QVERIFY(BackupCatalogue(state).ok());
+        QCOMPARE(program.read(QStringLiteral("Films.db")), Alpha);
+        QCOMPARE(program.read(QStringLiteral("Films.bak.bak")), Beta);
+        QCOMPARE(program.read(QStringLiteral("Films.db.bak")), Alpha);
     }
 
     // A record that a reader would refuse (a field over the limit) is refused by every writer
@@ -365,23 +385,23 @@ private slots:
         state.programFolder = program.folder();
         (void)LoadSettings(state);
         const QString db = state.MovieCataloguePath;
-        const QString bak = program.path(QStringLiteral("Movie_Data.bak"));
+        const QString bak = program.path(QStringLiteral("Movie_Data.db.bak"));
         // Sparse files: a record, then one line of zero bytes just over the limit.
         const off_t huge = off_t(FileIO::MaxLineLength + 4096 + 100);
         program.write(QStringLiteral("Movie_Data.db"), Alpha);
         QCOMPARE(::truncate(QFile::encodeName(db).constData(), huge), 0);
         if (backup == "huge") {
-            program.write(QStringLiteral("Movie_Data.bak"), Beta);
+            program.write(QStringLiteral("Movie_Data.db.bak"), Beta);
             QCOMPARE(::truncate(QFile::encodeName(bak).constData(), huge), 0);
         } else if (backup != "-") {
-            program.write(QStringLiteral("Movie_Data.bak"), backup);
+            program.write(QStringLiteral("Movie_Data.db.bak"), backup);
         }
         const Status status = BackupCatalogue(state);
         if (kept) {
             QCOMPARE(status.error(),
                 QStringLiteral("Movie_Data.db cannot be read: a line is longer than 64 MiB. Its "
-                               "backup Movie_Data.bak was kept as it was."));
-            QCOMPARE(program.read(QStringLiteral("Movie_Data.bak")), backup);
+                               "backup Movie_Data.db.bak was kept as it was."));
+            QCOMPARE(program.read(QStringLiteral("Movie_Data.db.bak")), backup);
         } else {
             QVERIFY2(status.ok(), qPrintable(status.error()));
             QCOMPARE(QFileInfo(bak).size(), qint64(huge));
@@ -424,10 +444,10 @@ private slots:
         QTest::addColumn<QString>("backup");
         QTest::newRow("Films.db") << "Films.db"
                                   << "Films.db.tmp"
-                                  << "Films.bak";
+                                  << "Films.db.bak";
         QTest::newRow("Films.tmp") << "Films.tmp"
                                    << "Films.tmp.tmp"
-                                   << "Films.bak";
+                                   << "Films.tmp.bak";
         QTest::newRow("Films.bak") << "Films.bak"
                                    << "Films.bak.tmp"
                                    << "Films.bak.bak";
@@ -638,7 +658,7 @@ private slots:
             backup += "DVD|Title " + QByteArray::number(i) + "|x\r\n";
         const QByteArray catalogue
             = backup.left(backup.indexOf(QByteArray("DVD|Title " + QByteArray::number(records))));
-        program.write(QStringLiteral("Movie_Data.bak"), backup);
+        program.write(QStringLiteral("Movie_Data.db.bak"), backup);
         program.write(QStringLiteral("Movie_Data.db"), catalogue);
         AppState state;
         state.programFolder = program.folder();
@@ -649,12 +669,12 @@ private slots:
             return answer == 1;
         };
         QVERIFY(BackupCatalogue(state, answer == 2 ? BackupQuestion() : ask).ok());
-        QCOMPARE(program.read(QStringLiteral("Movie_Data.bak")), replaced ? catalogue : backup);
+        QCOMPARE(program.read(QStringLiteral("Movie_Data.db.bak")), replaced ? catalogue : backup);
         QCOMPARE(program.read(QStringLiteral("Movie_Data.db")), catalogue);
         if (answer == 0 || answer == 1)
             QCOMPARE(questions,
                 QStringList { QStringLiteral("Movie_Data.db holds 2 records, its backup "
-                                             "Movie_Data.bak holds 10. Replace the backup with "
+                                             "Movie_Data.db.bak holds 10. Replace the backup with "
                                              "the catalogue?") });
         else
             QVERIFY(questions.isEmpty());

@@ -92,14 +92,14 @@ void SharedCatalogue::startUpAsksBeforeABackupShrinks()
         backup += movieLine(QStringLiteral("DVD"), QStringLiteral("Title %1").arg(i));
     for (const bool yes : { false, true }) {
         Program p;
-        p.dir.write(QStringLiteral("Movie_Data.bak"), backup);
+        p.dir.write(QStringLiteral("Movie_Data.db.bak"), backup);
         p.dir.write(QStringLiteral("Movie_Data.db"), backup.left(backup.indexOf("DVD|Title 1")));
         p.scripted.messages.answers = { yes };
         p.start();
         QCOMPARE(p.messages(),
             QStringList { shrunkCatalogueQuestion(
-                p.state.MovieCataloguePath, 1, p.dir.path(QStringLiteral("Movie_Data.bak")), 10) });
-        QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.bak")), yes ? p.catalogue() : backup);
+                p.state.MovieCataloguePath, 1, p.dir.path(QStringLiteral("Movie_Data.db.bak")), 10) });
+        QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.db.bak")), yes ? p.catalogue() : backup);
         QCOMPARE(p.tree(), QStringList({ "DVD  Title 0" }));
     }
 }

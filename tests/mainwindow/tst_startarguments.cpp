@@ -21,7 +21,7 @@ private slots:
         QVERIFY(p.dir.read(QStringLiteral("Reeldex.cfg"))
                     .contains(QByteArray("LASTDB:").append(other.toUtf8()).append("\r\n")));
         // Opened like Open DB: its backup is written beside it.
-        QCOMPARE(p.dir.read(QStringLiteral("Other.bak")), p.dir.read(QStringLiteral("Other.db")));
+        QCOMPARE(p.dir.read(QStringLiteral("Other.db.bak")), p.dir.read(QStringLiteral("Other.db")));
     }
 
     void missingCatalogueKeepsTheLastOne()

@@ -72,9 +72,9 @@ void makeProgram(const QString &folder)
         "DVD|Zorro Returns|Zorro Vuelve|Marta Quill|Sufficient\r\n"
         "DVD|Alien Harvest|Alien Harvest|Ivo Brandt|Outstanding\r\n"
         "VHS|Caf\xe9 Land|Caf\xe9 Land|Ann Roe|Poor\r\n");
-    writeFile(folder + QStringLiteral("Movie_Data.bak"), "an older backup\r\n");
+    writeFile(folder + QStringLiteral("Movie_Data.db.bak"), "an older backup\r\n");
     writeFile(folder + QStringLiteral("Cast_Data.db"), "Nora Vance|Nora V.|||\r\n");
-    writeFile(folder + QStringLiteral("Cast_Data.bak"), "an older cast backup\r\n");
+    writeFile(folder + QStringLiteral("Cast_Data.db.bak"), "an older cast backup\r\n");
     writeFile(folder + QStringLiteral("export.html"), "an older export\r\n");
     writeFile(folder + QStringLiteral("ini/Night Train CD1.ini"), "an older ini\r\n");
     writeFile(folder + QStringLiteral("ini/Night Train CD2.ini"), "an older ini\r\n");

@@ -116,7 +116,7 @@ void HostileInput::handEditedCatalogue()
     program.write(QStringLiteral("Movie_Data.db"), content);
 
     AppState state = program.startState();
-    QCOMPARE(program.read(QStringLiteral("Movie_Data.bak")), content);
+    QCOMPARE(program.read(QStringLiteral("Movie_Data.db.bak")), content);
     Class_myDB db;
     auto entries = RefreshMovieTree(db, state);
     QVERIFY2(entries.ok(), qPrintable(entries.error()));
@@ -174,7 +174,7 @@ void HostileInput::backupKeepsItsCopy()
     QFETCH(QString, catalogue);
     TempProgram program;
     const QByteArray backup = Alpha + "\r\n" + Beta + "\r\n";
-    program.write(QStringLiteral("Movie_Data.bak"), backup);
+    program.write(QStringLiteral("Movie_Data.db.bak"), backup);
     const QString path = program.path(QStringLiteral("Movie_Data.db"));
     if (catalogue == u"folder") {
         QVERIFY(QDir().mkdir(path));
@@ -192,7 +192,7 @@ void HostileInput::backupKeepsItsCopy()
     // Run as an ordinary user, to whom an unreadable file is unreadable.
     const QString error = runAsOrdinaryUser([&] { return BackupCatalogue(state).error(); });
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QCOMPARE(program.read(QStringLiteral("Movie_Data.bak")), backup);
+    QCOMPARE(program.read(QStringLiteral("Movie_Data.db.bak")), backup);
     if (catalogue != u"empty")
         QVERIFY2(error.contains(path), qPrintable(error));
     else
@@ -477,9 +477,9 @@ void HostileInput::readOnlyDestinations()
 
     TempProgram program;
     program.write(QStringLiteral("Movie_Data.db"), Alpha + "\r\n" + Beta + "\r\n");
-    program.write(QStringLiteral("Movie_Data.bak"), "old\r\n");
+    program.write(QStringLiteral("Movie_Data.db.bak"), "old\r\n");
     program.write(QStringLiteral("Cast_Data.db"), "Ann Roe||||\r\n");
-    program.write(QStringLiteral("Cast_Data.bak"), "old\r\n");
+    program.write(QStringLiteral("Cast_Data.db.bak"), "old\r\n");
     program.write(QStringLiteral("export.txt"), "old\r\n");
     program.write(QStringLiteral("Night Train.ini"), "old\r\n");
     program.write(QString::fromLatin1(SettingsFileName),
@@ -493,7 +493,7 @@ void HostileInput::readOnlyDestinations()
                                               QStringLiteral("Movie_Data.db") },
         { QStringLiteral("delete"), QStringLiteral("Movie_Data.db") },
         { QStringLiteral("settings"), QString::fromLatin1(SettingsFileName) },
-        { QStringLiteral("backup"), QStringLiteral("Movie_Data.bak") },
+        { QStringLiteral("backup"), QStringLiteral("Movie_Data.db.bak") },
         { QStringLiteral("export"), QStringLiteral("export.txt") },
         { QStringLiteral("microdvd"), QStringLiteral("Night Train.ini") } };
     const QString file = program.path(target.value(operation));

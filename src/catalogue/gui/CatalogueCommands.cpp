@@ -52,14 +52,10 @@ QString CatalogueCommands::ownFileRefusal(const AppState &state, const QString &
     const std::pair<QString, QString> own[] = {
         { people, QStringLiteral("the people catalogue") },
         { settingsPath(state), QStringLiteral("the settings file") },
-        { Paths::companion(movies, QStringLiteral("bak")),
-            QStringLiteral("the backup of ") + movies },
-        { Class_myDB::temporaryPath(movies),
-            QStringLiteral("the temporary file of ") + movies },
-        { Paths::companion(people, QStringLiteral("bak")),
-            QStringLiteral("the backup of ") + people },
-        { Class_myDB::temporaryPath(people),
-            QStringLiteral("the temporary file of ") + people },
+        { backupPath(movies), QStringLiteral("the backup of ") + movies },
+        { Class_myDB::temporaryPath(movies), QStringLiteral("the temporary file of ") + movies },
+        { backupPath(people), QStringLiteral("the backup of ") + people },
+        { Class_myDB::temporaryPath(people), QStringLiteral("the temporary file of ") + people },
     };
     for (const auto &[file, what] : own) {
         if (samePath(path, file))
