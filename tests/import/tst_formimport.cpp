@@ -259,19 +259,6 @@ private slots:
         QCOMPARE(window->findChild<QTableWidget *>(u"Table_Preview"_s)->rowCount(), 0);
     }
 
-    // The window as a user sees it, for a look at its layout (REELDEX_RENDER_DIR).
-    void renderWindow()
-    {
-        const QString out = qEnvironmentVariable("REELDEX_RENDER_DIR");
-        if (out.isEmpty())
-            QSKIP("REELDEX_RENDER_DIR not set");
-        Program p;
-        p.dir.write(u"in.csv"_s, "Title;Media;Year;Shelf\nOld;DVD;1999;A1\nNew;VHS;2004;B2\n");
-        Form_Import *window = p.openWindow(p.dir.path(u"in.csv"_s));
-        QVERIFY(window);
-        window->grab().save(out + u"/Form_Import.png"_s);
-    }
-
     // A file without supports: the support box is preset to "DVD", the preview shows the
     // support the movies will get, and a typed one is stored; keep-both stores a remake.
     void supportForMoviesWithout()

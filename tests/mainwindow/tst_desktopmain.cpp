@@ -61,7 +61,6 @@ private slots:
     void statusLine();
     void filterInForceIsShown();
     void lentListShowsLoans();
-    void screenshots();
 };
 
 void DesktopMainTest::layoutGrowsWithWindow()
@@ -79,8 +78,14 @@ void DesktopMainTest::layoutGrowsWithWindow()
     const QSize plotBefore = plot->size();
     const QSize castBefore = cast->size();
 
+    // The window at both sizes, to look at (REELDEX_SCREENSHOTS names a folder).
+    const QString shots = qEnvironmentVariable("REELDEX_SCREENSHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(form.grab().save(shots + QStringLiteral("/main-first.png")));
     form.resize(1500, 1050);
     QApplication::processEvents();
+    if (!shots.isEmpty())
+        QVERIFY(form.grab().save(shots + QStringLiteral("/main-large.png")));
     QVERIFY2(
         tree->height() >= treeBefore.height() + 300, qPrintable(QString::number(tree->height())));
     QVERIFY(tree->width() >= treeBefore.width() + 150);
@@ -521,20 +526,6 @@ void DesktopMainTest::lentListShowsLoans()
     QCOMPARE(p.text(QStringLiteral("Text_Movie_Title")), QStringLiteral("Night Train"));
     p.click(QStringLiteral("Img_Filter_VHS"));
     QCOMPARE(shown(), QStringList({ "VHS  night Train", "VHS  Night Train" }));
-}
-
-// Renders the main window at its first size, and larger, to PNGs beside the test.
-void DesktopMainTest::screenshots()
-{
-    Program p;
-    p.dir.write(QStringLiteral("Movie_Data.db"), sortFixture());
-    p.start();
-    p.clickTree(QStringLiteral("DVD  Part 2"));
-    const QString dir = QCoreApplication::applicationDirPath();
-    QVERIFY(p.form->grab().save(dir + QStringLiteral("/screenshot-main-first.png")));
-    p.form->resize(1400, 950);
-    QApplication::processEvents();
-    QVERIFY(p.form->grab().save(dir + QStringLiteral("/screenshot-main-large.png")));
 }
 
 QTEST_MAIN(DesktopMainTest)

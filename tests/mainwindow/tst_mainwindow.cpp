@@ -6,6 +6,7 @@
 
 #include "divx/gui/Form_DivX.h"
 #include "engine/RecordRules.h"
+#include "support/WindowChecks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -148,7 +150,7 @@ void MainWindowTest::startupWithoutFiles()
     QVERIFY(QFile::exists(p.dir.path(QStringLiteral("Movie_Data.db"))));
     QVERIFY(QFile::exists(p.dir.path(QStringLiteral("Cast_Data.db"))));
     QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.db")), QByteArray());
-    QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("Movie_Data.bak"))));
+    QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("Movie_Data.db.bak"))));
     QVERIFY(p.tree().isEmpty());
     QVERIFY(!p.state.MovieModified);
     QCOMPARE(p.scripted.random.seeds.size(), 1);
@@ -174,8 +176,8 @@ void MainWindowTest::startupWithFilesAndMissingLastCatalogue()
         (QStringList { QStringLiteral("DVD  Night Train"), QStringLiteral("DivX  Harbour Lights"),
             QStringLiteral("VHS  Quiet Valley"), QStringLiteral("LD  Laser"),
             QStringLiteral("dvd  Lower") }));
-    QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.bak")), movies);
-    QCOMPARE(p.dir.read(QStringLiteral("Cast_Data.bak")), QByteArray("Ann Example||||\r\n"));
+    QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.db.bak")), movies);
+    QCOMPARE(p.dir.read(QStringLiteral("Cast_Data.db.bak")), QByteArray("Ann Example||||\r\n"));
     QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("gone.db"))));
 
     // Icons come from the six support keys only, exactly as written.
@@ -247,16 +249,16 @@ void MainWindowTest::startupBackupHoldsTheStartContent()
     Program p;
     p.dir.write(QStringLiteral("Movie_Data.db"), threeMovies());
     p.dir.write(QStringLiteral("Cast_Data.db"), "Ann Example||||\r\n");
-    QVERIFY(QDir(p.dir.folder()).mkdir(QStringLiteral("Cast_Data.bak")));
+    QVERIFY(QDir(p.dir.folder()).mkdir(QStringLiteral("Cast_Data.db.bak")));
     p.state.programFolder = p.dir.folder();
     p.form = std::make_unique<Form_Main>(p.state, p.db, p.scripted.services());
     p.form->start();
     QVERIFY(p.db.Add(p.state.MovieCataloguePath, QStringLiteral("LD|Added"), QStringLiteral("0,1"))
                 .ok());
     p.form->waitForBackup();
-    QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.bak")), threeMovies());
+    QCOMPARE(p.dir.read(QStringLiteral("Movie_Data.db.bak")), threeMovies());
     QCOMPARE(p.messages().size(), 1);
-    QVERIFY2(p.messages().first().contains(p.dir.path(QStringLiteral("Cast_Data.bak"))),
+    QVERIFY2(p.messages().first().contains(p.dir.path(QStringLiteral("Cast_Data.db.bak"))),
         qPrintable(p.messages().first()));
     QCOMPARE(p.tree().size(), 3);
     // The report is made once: the queued notice of the finished copy finds nothing left.
@@ -951,7 +953,7 @@ void MainWindowTest::newCatalogueOverwrite()
     QCOMPARE(p.messages(), QStringList { QStringLiteral("Overwrite Films.db?") });
     if (answer) {
         QCOMPARE(p.dir.read(QStringLiteral("Films.db")), QByteArray());
-        QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("Films.bak"))));
+        QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("Films.db.bak"))));
         QCOMPARE(p.state.MovieCataloguePath, p.dir.path(QStringLiteral("Films.db")));
         QVERIFY(p.tree().isEmpty());
     } else {
@@ -969,7 +971,7 @@ void MainWindowTest::openCatalogue()
     writeFile(other, threeMovies());
     p.dir.write(QStringLiteral("Cast_Data.db"), "Ann Example||||\r\n");
     p.start();
-    QFile::remove(p.dir.path(QStringLiteral("Cast_Data.bak")));
+    QFile::remove(p.dir.path(QStringLiteral("Cast_Data.db.bak")));
     // The editor is left as it is.
     p.type(QStringLiteral("Text_Genre"), QStringLiteral("kept"));
     p.click(QStringLiteral("Img_Filter_DVD"));
@@ -979,7 +981,7 @@ void MainWindowTest::openCatalogue()
     QCOMPARE(p.scripted.fileDialogs.asked.first().first, QStringLiteral("Select the DB to open"));
     QCOMPARE(p.tree().size(), 3);
     QCOMPARE(readFile(p.dir.path(QStringLiteral("My.Films/catalogue.bak"))), threeMovies());
-    QCOMPARE(p.dir.read(QStringLiteral("Cast_Data.bak")), QByteArray("Ann Example||||\r\n"));
+    QCOMPARE(p.dir.read(QStringLiteral("Cast_Data.db.bak")), QByteArray("Ann Example||||\r\n"));
     QVERIFY(p.dir.read(QStringLiteral("Reeldex.cfg"))
                 .contains(QByteArray("\r\nLASTDB:" + other.toUtf8() + "\r\n")));
     // The typed movie was offered for saving (No) and the editor emptied.
@@ -1051,13 +1053,13 @@ void MainWindowTest::catalogueCommandsRefuseProgramFiles_data()
         << QStringLiteral("Command_DBOpen") << QStringLiteral("Reeldex.cfg")
         << QStringLiteral("the settings file");
     QTest::newRow("open the backup")
-        << QStringLiteral("Command_DBOpen") << QStringLiteral("Movie_Data.bak")
+        << QStringLiteral("Command_DBOpen") << QStringLiteral("Movie_Data.db.bak")
         << QStringLiteral("the backup of ");
     QTest::newRow("open the temporary file")
         << QStringLiteral("Command_DBOpen") << QStringLiteral("Movie_Data.db.tmp")
         << QStringLiteral("the temporary file of ");
     QTest::newRow("open the people backup")
-        << QStringLiteral("Command_DBOpen") << QStringLiteral("Cast_Data.bak")
+        << QStringLiteral("Command_DBOpen") << QStringLiteral("Cast_Data.db.bak")
         << QStringLiteral("the backup of ");
 }
 
@@ -1116,15 +1118,15 @@ void MainWindowTest::openCatalogueAsksBeforeShrunkBackup()
             QStringLiteral("DVD"), QStringLiteral("Long title %1 ").arg(i).repeated(20));
     QVERIFY(shrunk.size() > backup.size());
     p.dir.write(QStringLiteral("Films.db"), shrunk);
-    p.dir.write(QStringLiteral("Films.bak"), backup);
+    p.dir.write(QStringLiteral("Films.db.bak"), backup);
     p.scripted.fileDialogs.paths = { p.dir.path(QStringLiteral("Films.db")) };
     p.scripted.messages.answers = { answer };
     p.click(QStringLiteral("Command_DBOpen"));
     QCOMPARE(p.messages(),
-        QStringList { QStringLiteral(
-            "Films.db holds 4 records, its backup Films.bak holds 10. Replace the backup with the "
-            "catalogue?") });
-    QCOMPARE(p.dir.read(QStringLiteral("Films.bak")), answer ? shrunk : backup);
+        QStringList { QStringLiteral("Films.db holds 4 records, its backup Films.db.bak holds 10. "
+                                     "Replace the backup with the "
+                                     "catalogue?") });
+    QCOMPARE(p.dir.read(QStringLiteral("Films.db.bak")), answer ? shrunk : backup);
     QCOMPARE(p.state.MovieCataloguePath, p.dir.path(QStringLiteral("Films.db")));
     QCOMPARE(p.tree().size(), 4);
 }
@@ -1521,6 +1523,25 @@ void MainWindowTest::screenshotWithLoadedMovie()
     p.type(QStringLiteral("Text_Lenght"), QStringLiteral("95 min"));
     const QImage image = p.form->grab().toImage();
     QCOMPARE(image.size() / image.devicePixelRatio(), QSize(996, 705));
+    // What a user sees: each box filled shows its text and each movie of the list its row, all
+    // inside the window.
+    for (const char *name : { "Text_Movie_Title", "Text_Year", "Text_Tagline", "Text_Country",
+             "Text_Color", "Text_Original_Language", "Text_Lenght" }) {
+        QWidget *box = p.form->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(
+            p.form->rect().contains(QRect(box->mapTo(p.form.get(), QPoint()), box->size())), name);
+        QVERIFY2(
+            inkedPixels(image, p.form.get(), box, box->palette().color(QPalette::Base)) > 20, name);
+    }
+    auto *list = p.form->findChild<QListView *>(QStringLiteral("MovieList"));
+    QCOMPARE(list->model()->rowCount(), 8);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QVERIFY2(inkedPixels(image, p.form.get(), list->viewport(),
+                     list->palette().color(QPalette::Base), rect)
+                > 20,
+            qPrintable(QString::number(row)));
+    }
     const QString file = QDir(QCoreApplication::applicationDirPath())
                              .filePath(QStringLiteral("screenshot-main.png"));
     QVERIFY(image.save(file));

@@ -8,6 +8,7 @@
 #include "shell/AppState.h"
 #include "shell/gui/Form_Message.h"
 #include "support/ScriptedServices.h"
+#include "support/WindowChecks.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -49,7 +50,7 @@ private slots:
     void movieTreeModel();
     void movieTreeRowsKeepIconHeight();
 
-    void screenshots();
+    void messageWindowRendering();
 };
 
 void MainWindowPartsTest::informationReturnsAtOnce()
@@ -334,19 +335,28 @@ void MainWindowPartsTest::movieTreeModel()
     QVERIFY(model.texts().isEmpty());
 }
 
-// Renders the message and DivX windows to PNGs beside the test, to look at.
-void MainWindowPartsTest::screenshots()
+// The message window as rendered shows its icon and its whole text beside it: both inside the
+// window, apart, and drawn (the PNG is left beside the test, to look at).
+void MainWindowPartsTest::messageWindowRendering()
 {
     AppState state;
     ScriptedScreen screen;
     MessageWindowService service(state, &screen);
     service.ShowMessage(QStringLiteral("Select an actor!"), u'I');
-    QVERIFY(service.window()->grab().save(
+    Form_Message *window = service.window();
+    const QImage image = window->grab().toImage();
+    auto *icon = window->findChild<QLabel *>(QStringLiteral("Image_Alert"));
+    auto *text = window->findChild<QLabel *>(QStringLiteral("Label_Msg"));
+    QVERIFY(icon->isVisible() && text->isVisible());
+    QVERIFY(window->rect().contains(icon->geometry()));
+    QVERIFY(window->rect().contains(text->geometry()));
+    QVERIFY(!icon->geometry().intersects(text->geometry()));
+    QVERIFY(text->width() >= text->fontMetrics().horizontalAdvance(text->text()));
+    const QColor background = window->palette().color(QPalette::Window);
+    QVERIFY2(inkedPixels(image, window, icon, background, {}, 48) > 40, "no icon is drawn");
+    QVERIFY2(inkedPixels(image, window, text, background) > 40, "no text is drawn");
+    QVERIFY(image.save(
         QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot-message.png")));
-    Form_DivX divx(state, &screen);
-    divx.showWindow();
-    QVERIFY(divx.grab().save(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot-divx.png")));
 }
 
 // Rows keep one height whatever the icons: a first row whose support has no icon

@@ -485,10 +485,32 @@ private slots:
                 "Image_Gallery", "Command_ADD", "Command_DELETE", "Command_CANCEL" }));
     }
 
-    void screenshot()
+    // The window as rendered with a person chosen: each list draws text in every row it holds
+    // and nothing below its last row, and the person's name shows in its box. The PNG is left
+    // beside the test, to look at.
+    void renderedListsShowTheirRows()
     {
         clickRow("List_Name", 0);
-        QVERIFY(m_form->grab().save(QStringLiteral("Form_Filmography.png")));
+        const QImage image = m_form->grab().toImage();
+        QCOMPARE(image.size() / image.devicePixelRatio(), m_form->size());
+        for (const char *name : { "List_Name", "List_Film" }) {
+            auto *list = child<QListWidget>(name);
+            QVERIFY2(list->count() > 0, name);
+            const QColor base = list->palette().color(QPalette::Base);
+            QRect last;
+            for (int row = 0; row < list->count(); ++row) {
+                last = list->visualItemRect(list->item(row));
+                QVERIFY2(inkedPixels(image, m_form.get(), list->viewport(), base, last) > 20,
+                    qPrintable(QStringLiteral("%1 row %2").arg(QLatin1String(name)).arg(row)));
+            }
+            const QRect below(0, last.bottom() + 4, list->viewport()->width(),
+                list->viewport()->height() - last.bottom() - 8);
+            if (below.height() > 4)
+                QCOMPARE(inkedPixels(image, m_form.get(), list->viewport(), base, below), 0);
+        }
+        auto *name = child<QLineEdit>("Text_Name");
+        QVERIFY(inkedPixels(image, m_form.get(), name, name->palette().color(QPalette::Base)) > 20);
+        QVERIFY(image.save(QStringLiteral("Form_Filmography.png")));
     }
 };
 

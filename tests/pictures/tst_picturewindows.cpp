@@ -814,25 +814,45 @@ void TestPictureWindows::filmographyGallery()
     QCOMPARE(p.scripted.messages.shown.size(), 1);
 }
 
-// Renders each window to a PNG in the build folder, to look at.
+// Each window as rendered shows its pictures where their boxes are (no other control drawn
+// over them): the cover in the front box of the DivX window, nothing of it in the DVD window
+// that has none, and each gallery picture in its own slot. The PNGs are left beside the test,
+// to look at.
 void TestPictureWindows::renderWindows()
 {
     Pictures p;
-    makePicture(
-        p.state.DivXCoversDir + u"Night_Train-front.jpg", { 500, 500 }, QColor(0x70, 0x30, 0x30));
+    const QColor cover(0x70, 0x30, 0x30);
+    makePicture(p.state.DivXCoversDir + u"Night_Train-front.jpg", { 500, 500 }, cover);
+    // A point in the part of a box's picture that is not white (the lower right quarter).
+    const auto shown = [](QWidget *window, const QImage &image, PictureBox *box) {
+        const QRect r = box->pictureRect();
+        return colourAt(
+            image, window, box, r.topLeft() + QPoint(r.width() * 3 / 4, r.height() * 3 / 4));
+    };
     p.windows->coverCommand(u"Night Train"_qs, QString(), u"DivX"_qs);
-    QVERIFY(p.cover().grab().save(u"picture-cover-divx.png"_qs));
+    QImage image = p.cover().grab().toImage();
+    QVERIFY2(closeColours(shown(&p.cover(), image, p.box(Front)), cover),
+        qPrintable(shown(&p.cover(), image, p.box(Front)).name()));
+    QVERIFY(image.save(u"picture-cover-divx.png"_qs));
     p.windows->coverCommand(u"Night Train"_qs, QString(), u"DVD"_qs);
-    QVERIFY(p.cover().grab().save(u"picture-cover-dvd.png"_qs));
+    image = p.cover().grab().toImage();
+    QVERIFY(!closeColours(shown(&p.cover(), image, p.box(Front)), cover));
+    QVERIFY(image.save(u"picture-cover-dvd.png"_qs));
 
     const QString folder = p.state.ActorPicturesDir + u"Jane Roe/";
     const QList<QSize> sizes { { 400, 300 }, { 300, 400 }, { 300, 300 }, { 600, 200 }, { 200, 300 },
         { 320, 240 }, { 240, 320 }, { 500, 300 }, { 100, 100 } };
+    const auto colour = [](int i) { return QColor::fromHsv(i * 40, 120, 200); };
     for (int i = 0; i < sizes.size(); ++i)
-        makePicture(
-            folder + QString::number(i) + u".png", sizes[i], QColor::fromHsv(i * 40, 120, 200));
+        makePicture(folder + QString::number(i) + u".png", sizes[i], colour(i));
     p.windows->actorGalleryCommand(u"Jane Roe"_qs);
-    QVERIFY(p.gallery().grab().save(u"picture-gallery.png"_qs));
+    image = p.gallery().grab().toImage();
+    for (int slot = 1; slot <= Gallery::PageSize; ++slot) {
+        const QColor drawn = shown(&p.gallery(), image, p.gallery().slot(slot));
+        QVERIFY2(closeColours(drawn, colour(slot - 1)),
+            qPrintable(u"slot %1: %2"_qs.arg(slot).arg(drawn.name())));
+    }
+    QVERIFY(image.save(u"picture-gallery.png"_qs));
 
     QVERIFY(p.windows->ShowPicture(p.placeholder("IMG_FrontDVD.gif")));
     QVERIFY(p.windows->imageWindow()->grab().save(u"picture-viewer.png"_qs));
