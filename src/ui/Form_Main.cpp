@@ -13,8 +13,8 @@
 #include "shell/Settings.h"
 #include "shell/gui/Form_Config.h"
 #include "shell/gui/StatusObserver.h"
-#include "ui/Artwork.h"
-#include "ui/CommandControls.h"
+#include "widgets/Artwork.h"
+#include "widgets/CommandControls.h"
 
 #include <QApplication>
 #include <QCloseEvent>

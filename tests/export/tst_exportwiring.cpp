@@ -1,8 +1,8 @@
 #include "divx/gui/Form_DivX.h"
 #include "engine/Class_myDB.h"
-#include "export/gui/ExportWiring.h"
 #include "export/gui/Form_Export.h"
 #include "shell/AppState.h"
+#include "ui/ExportWiring.h"
 #include "ui/Form_Main.h"
 
 #include "ExportTestData.h"

@@ -1,8 +1,8 @@
 #include "engine/Class_myDB.h"
 #include "import/gui/Form_Import.h"
-#include "import/gui/ImportWiring.h"
 #include "shell/AppState.h"
 #include "ui/Form_Main.h"
+#include "ui/ImportWiring.h"
 
 #include "support/Fixtures.h"
 #include "support/ScriptedServices.h"

@@ -8,9 +8,9 @@
 
 #include "moviedata/MovieIndexBuild.h"
 #include "people/gui/Form_Filmography.h"
-#include "people/gui/PeopleLinks.h"
 #include "shell/AppState.h"
 #include "ui/Form_Main.h"
+#include "ui/PeopleLinks.h"
 #include "ui/ProgramWindows.h"
 #include "web/gui/Form_Internet.h"
 

@@ -8,12 +8,12 @@
 #include "pictures/gui/Form_Image.h"
 #include "pictures/gui/PictureBox.h"
 #include "pictures/gui/PictureWindows.h"
-#include "pictures/gui/PictureWiring.h"
 #include "shell/AppState.h"
 #include "support/ScriptedServices.h"
 #include "support/TempProgram.h"
 #include "support/WindowChecks.h"
 #include "ui/Form_Main.h"
+#include "ui/PictureWiring.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "scan/TechnicalData.h"
 #include "scan/gui/Form_Scan.h"
 #include "scan/gui/ScanTableModel.h"
-#include "scan/gui/ScanWiring.h"
+#include "ui/ScanWiring.h"
 #include "shell/AppState.h"
 #include "support/ScriptedServices.h"
 #include "support/TempProgram.h"

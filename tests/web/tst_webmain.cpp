@@ -9,6 +9,7 @@
 #include "engine/FileIO.h"
 #include "shell/AppState.h"
 #include "ui/Form_Main.h"
+#include "ui/QueryWiring.h"
 #include "web/gui/Form_Internet.h"
 #include "web/gui/NetworkWebClient.h"
 #include "web/gui/QueryCommands.h"

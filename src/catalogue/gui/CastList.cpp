@@ -2,8 +2,8 @@
 
 #include "catalogue/MovieRecord.h"
 #include "shell/AppState.h"
-#include "ui/CommandControls.h"
-#include "ui/ListChoice.h"
+#include "widgets/CommandControls.h"
+#include "widgets/ListChoice.h"
 
 #include <QEvent>
 #include <QGridLayout>

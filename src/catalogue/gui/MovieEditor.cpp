@@ -5,8 +5,8 @@
 #include "divx/gui/Form_DivX.h"
 #include "engine/RecordRules.h"
 #include "shell/AppState.h"
-#include "ui/Artwork.h"
-#include "ui/CommandControls.h"
+#include "widgets/Artwork.h"
+#include "widgets/CommandControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>

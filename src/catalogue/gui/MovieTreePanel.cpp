@@ -8,9 +8,9 @@
 #include "catalogue/gui/MovieTreeModel.h"
 #include "shell/AppState.h"
 #include "shell/Preferences.h"
-#include "ui/Artwork.h"
-#include "ui/CommandControls.h"
-#include "ui/ListChoice.h"
+#include "widgets/Artwork.h"
+#include "widgets/CommandControls.h"
+#include "widgets/ListChoice.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "platform/gui/WindowServices.h"
 #include "scan/TechnicalData.h"
 #include "shell/AppState.h"
-#include "ui/Artwork.h"
-#include "ui/CommandControls.h"
+#include "widgets/Artwork.h"
+#include "widgets/CommandControls.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

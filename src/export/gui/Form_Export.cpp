@@ -9,8 +9,8 @@
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
 #include "shell/Preferences.h"
-#include "ui/Artwork.h"
-#include "ui/CommandControls.h"
+#include "widgets/Artwork.h"
+#include "widgets/CommandControls.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

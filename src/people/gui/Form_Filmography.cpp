@@ -6,9 +6,9 @@
 #include "people/PersonRecord.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
-#include "ui/Artwork.h"
-#include "ui/CommandControls.h"
-#include "ui/ListChoice.h"
+#include "widgets/Artwork.h"
+#include "widgets/CommandControls.h"
+#include "widgets/ListChoice.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -9,8 +9,8 @@
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 #include "shell/SettingsCheck.h"
-#include "ui/Artwork.h"
-#include "ui/CommandControls.h"
+#include "widgets/Artwork.h"
+#include "widgets/CommandControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
-#include "ui/Artwork.h"
+#include "widgets/Artwork.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -4,12 +4,12 @@
 #include "moviedata/SavedPage.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"
-#include "ui/Artwork.h"
-#include "ui/CommandControls.h"
 #include "web/PageNormalForm.h"
 #include "web/QueryAddress.h"
 #include "web/QueryAnswer.h"
 #include "web/WebClient.h"
+#include "widgets/Artwork.h"
+#include "widgets/CommandControls.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

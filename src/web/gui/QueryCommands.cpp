@@ -2,7 +2,6 @@
 
 #include "catalogue/MovieRecord.h"
 #include "shell/AppState.h"
-#include "ui/Form_Main.h"
 #include "web/PageText.h"
 #include "web/gui/Form_Internet.h"
 
@@ -188,25 +187,6 @@ void FillMovieData(QWidget &editor, AppState &state, const MovieDataValues &valu
     if (values.cast)
         setListRows(editor, QStringLiteral("List_Cast"), *values.cast);
     state.MovieModified = true;
-}
-
-void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet)
-{
-    Form_Main *window = &mainWindow;
-    QPointer<Form_Internet> query = &internet;
-    trackTitleTyping(mainWindow);
-    QObject::connect(window, &Form_Main::queryImdbRequested, window, [window, query] {
-        if (query && window->services().messages)
-            MovieGetData(*window, *window->services().messages, *query);
-    });
-    QObject::connect(
-        query, &Form_Internet::titlePageRead, window, [window](const TitlePageValues &values) {
-            FillMovieEditor(*window, window->state(), values);
-        });
-    QObject::connect(
-        query, &Form_Internet::movieDataRead, window, [window](const MovieDataValues &values) {
-            FillMovieData(*window, window->state(), values);
-        });
 }
 
 bool NameGetData(

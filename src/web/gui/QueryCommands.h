@@ -10,7 +10,6 @@
 
 struct AppState;
 class Form_Internet;
-class Form_Main;
 class MessageService;
 class QObject;
 class QWidget;
@@ -36,10 +35,6 @@ void FillMovieEditor(QWidget &editor, AppState &state, const TitlePageValues &va
 // controls; a control the source has no value for keeps what it holds. Marks the movie as
 // modified and unsaved.
 void FillMovieData(QWidget &editor, AppState &state, const MovieDataValues &values);
-
-// Wires Get Data of the main window: its queryImdbRequested() runs MovieGetData, and a
-// confirmed title page fills its editor.
-void connectMovieQuery(Form_Main &mainWindow, Form_Internet &internet);
 
 // The Get Data command of the filmography window for the name typed in Text_Name: shows
 // "Insert the Name!" when it is blank, otherwise starts a name query and shows "Name not

@@ -1,4 +1,4 @@
-#include "scan/gui/ScanWiring.h"
+#include "ui/ScanWiring.h"
 
 #include "engine/Class_myDB.h"
 #include "scan/gui/Form_Scan.h"

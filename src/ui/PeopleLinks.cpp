@@ -1,4 +1,4 @@
-#include "people/gui/PeopleLinks.h"
+#include "ui/PeopleLinks.h"
 
 #include "catalogue/MovieRecord.h"
 #include "engine/RecordRules.h"

@@ -1,4 +1,4 @@
-#include "ui/Artwork.h"
+#include "widgets/Artwork.h"
 
 #include <QFont>
 #include <QIconEngine>

@@ -1,4 +1,4 @@
-#include "export/gui/ExportWiring.h"
+#include "ui/ExportWiring.h"
 
 #include "catalogue/MovieRecord.h"
 #include "divx/gui/Form_DivX.h"

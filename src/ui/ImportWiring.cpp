@@ -1,4 +1,4 @@
-#include "import/gui/ImportWiring.h"
+#include "ui/ImportWiring.h"
 
 #include "engine/Class_myDB.h"
 #include "import/gui/Form_Import.h"

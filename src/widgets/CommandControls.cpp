@@ -1,6 +1,6 @@
-#include "ui/CommandControls.h"
+#include "widgets/CommandControls.h"
 
-#include "ui/Artwork.h"
+#include "widgets/Artwork.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

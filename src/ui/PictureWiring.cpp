@@ -1,4 +1,4 @@
-#include "pictures/gui/PictureWiring.h"
+#include "ui/PictureWiring.h"
 
 #include "people/gui/Form_Filmography.h"
 #include "pictures/gui/PictureWindows.h"

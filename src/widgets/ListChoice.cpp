@@ -1,4 +1,4 @@
-#include "ui/ListChoice.h"
+#include "widgets/ListChoice.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
