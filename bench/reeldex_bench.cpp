@@ -6,7 +6,7 @@
 #include "catalogue/ListBuilding.h"
 #include "engine/Class_myDB.h"
 #include "engine/CodePage.h"
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 #include "engine/TextEncoding.h"
 #include "export/ExportFormats.h"
 #include "export/ExportRun.h"

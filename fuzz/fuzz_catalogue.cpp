@@ -8,7 +8,7 @@
 #include "catalogue/ListBuilding.h"
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 #include "engine/RecordRules.h"
 #include "engine/TextEncoding.h"
 #include "export/ExportRun.h"

@@ -1,7 +1,7 @@
 // The settings loader on any settings file, in either encoding (UTF-8 after its mark).
 #include "FuzzInput.h"
 
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 

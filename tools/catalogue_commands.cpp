@@ -5,7 +5,7 @@
 #include "catalogue/ListBuilding.h"
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 #include "engine/KeyMatcher.h"
 #include "engine/RecordRules.h"
 #include "engine/TextEncoding.h"

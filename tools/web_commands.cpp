@@ -1,7 +1,7 @@
 // reeldex-tool commands on saved web pages: extract-title, extract-name, results.
 #include "tools/ToolCommand.h"
 
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 #include "web/NamePage.h"
 #include "web/PageNormalForm.h"
 #include "web/QueryAnswer.h"

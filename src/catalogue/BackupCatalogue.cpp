@@ -1,6 +1,8 @@
 #include "catalogue/BackupCatalogue.h"
 
-#include "engine/FileIO.h"
+#include "engine/FileCopy.h"
+#include "engine/FileReading.h"
+#include "engine/FileReplacement.h"
 #include "engine/Paths.h"
 #include "shell/AppState.h"
 

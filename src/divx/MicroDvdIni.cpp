@@ -2,7 +2,8 @@
 
 #include "engine/Class_myDB.h"
 #include "engine/CodePage.h"
-#include "engine/FileIO.h"
+#include "engine/FileReplacement.h"
+#include "engine/PathChecks.h"
 #include "engine/Paths.h"
 #include "platform/Services.h"
 #include "shell/AppState.h"

@@ -1,7 +1,9 @@
 #include "engine/Class_myDB.h"
 
 #include "engine/CodePage.h"
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
+#include "engine/FileReplacement.h"
+#include "engine/PathChecks.h"
 #include "engine/KeyMatcher.h"
 #include "engine/Paths.h"
 #include "engine/RecordRules.h"

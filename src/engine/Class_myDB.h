@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/FileIO.h"
+#include "engine/FolderLock.h"
+#include "engine/PathChecks.h"
 #include "engine/ListEntries.h"
 #include "engine/Result.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ListEntries.h"
 
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 
 ListEntries::ListEntries(QStringList imageKeys)
     : m_imageKeys(std::move(imageKeys))

@@ -2,7 +2,9 @@
 
 #include "catalogue/ListBuilding.h"
 #include "engine/Class_myDB.h"
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
+#include "engine/FileReplacement.h"
+#include "engine/PathChecks.h"
 #include "engine/KeyMatcher.h"
 #include "engine/TextEncoding.h"
 

@@ -3,7 +3,7 @@
 #include "catalogue/MovieRecord.h"
 #include "engine/Class_myDB.h"
 #include "engine/CodePage.h"
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 #include "engine/RecordRules.h"
 #include "import/XmlImport.h"
 #include "moviedata/MovieIndex.h"

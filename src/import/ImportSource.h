@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FileIO.h"
+#include "engine/FileCopy.h"
 
 #include <QFile>
 #include <QIODevice>

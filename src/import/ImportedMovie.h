@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/MovieRecord.h"
+#include "import/RecordArena.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,27 +12,6 @@
 
 #include <memory>
 #include <vector>
-
-// The bytes of an import's records, one after another in large blocks: one allocation for
-// many records instead of one each, in blocks the system may back with large pages, so that
-// holding a whole collection costs little more than its bytes.
-class RecordArena
-{
-public:
-    RecordArena() = default;
-    RecordArena(const RecordArena &) = delete;
-    RecordArena &operator=(const RecordArena &) = delete;
-    ~RecordArena();
-
-    // A copy of `bytes` that lives as long as the arena.
-    QByteArrayView add(QByteArrayView bytes);
-
-private:
-    std::vector<char *> m_blocks;
-    char *m_free = nullptr;
-    qsizetype m_left = 0;
-    qsizetype m_nextBlock = 1 << 20;
-};
 
 // One movie read from another program's file, before it is stored. The record is held in
 // UTF-8 by the ImportData it belongs to, until the store encodes it for the catalogue.

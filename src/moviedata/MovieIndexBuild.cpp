@@ -2,6 +2,7 @@
 
 #include "engine/Paths.h"
 #include "moviedata/DatasetFile.h"
+#include "moviedata/IndexBuildFiles.h"
 #include "moviedata/MovieIndexSchema.h"
 #include "moviedata/SearchText.h"
 #include "moviedata/SqliteDb.h"
@@ -11,17 +12,15 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
-
 #include <QThread>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
+
+using namespace IndexBuildFiles;
 
 namespace {
 
@@ -618,66 +617,6 @@ Status Builder::run(SqliteDb &db)
     return finish(db);
 }
 
-void removeFile(const QString &path)
-{
-    if (!path.isEmpty())
-        QFile::remove(path);
-}
-
-// The lock that lets one build at a time write an index: an flock on INDEX.lock, released by
-// the system when the build's process ends, however it ends. The file itself stays, so no
-// second build can lock a file that a third one has just removed.
-class BuildLock
-{
-public:
-    ~BuildLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    // 1 when taken, 0 when another build holds it, -1 when the lock file cannot be opened.
-    int tryTake(const QString &path)
-    {
-        if (m_fd < 0)
-            m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (m_fd < 0)
-            return -1;
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR)
-                continue;
-            // A file system without locks cannot tell builds apart; the build goes on.
-            return errno == EWOULDBLOCK ? 0 : 1;
-        }
-        return 1;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-// A new empty file of a name no other build uses, beside the index: "INDEX.build-XXXXXX".
-QString uniqueFile(const QString &indexPath)
-{
-    QByteArray name = QFile::encodeName(indexPath + QStringLiteral(".build-XXXXXX"));
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return QFile::decodeName(name);
-}
-
-// Writes what the file holds to the disk before it takes the index's name, so a crash just
-// after the rename cannot leave a damaged index in place.
-bool syncFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 Status buildInto(Builder &builder, const QString &temporary, const QString &scratch)
 {
     SqliteDb db;
@@ -767,11 +706,7 @@ Result<IndexBuildReport> BuildMovieIndex(
     }
     // Under the lock no other build is at work: what earlier builds left when they were
     // killed is removed.
-    const QFileInfo index(indexPath);
-    for (const QFileInfo &left : index.dir().entryInfoList(
-             { index.fileName() + QStringLiteral(".build-*") }, QDir::Files | QDir::Hidden)) {
-        removeFile(left.filePath());
-    }
+    removeLeftBuilds(indexPath);
 
     QString temporary;
     QString scratch;

@@ -1,6 +1,6 @@
 #include "moviedata/SavedPage.h"
 
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 #include "engine/RecordRules.h"
 #include "web/NamePage.h"
 #include "web/PageNormalForm.h"

@@ -2,7 +2,7 @@
 
 #include "catalogue/MovieRecord.h"
 #include "engine/CodePage.h"
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 #include "engine/RecordRules.h"
 #include "moviedata/SearchText.h"
 #include "scan/ReleaseName.h"

@@ -2,7 +2,7 @@
 
 #include "catalogue/MovieRecord.h"
 #include "engine/CodePage.h"
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 #include "engine/RecordRules.h"
 #include "import/ImportedMovie.h"
 #include "moviedata/MovieIndex.h"

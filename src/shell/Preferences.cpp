@@ -1,6 +1,8 @@
 #include "shell/Preferences.h"
 
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
+#include "engine/FileReplacement.h"
+#include "engine/PathChecks.h"
 
 #include <QTemporaryFile>
 

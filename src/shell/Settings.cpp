@@ -1,6 +1,8 @@
 #include "shell/Settings.h"
 
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
+#include "engine/FileReplacement.h"
+#include "engine/PathChecks.h"
 #include "engine/Paths.h"
 #include "engine/RecordRules.h"
 #include "shell/AppState.h"

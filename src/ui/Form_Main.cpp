@@ -5,7 +5,7 @@
 #include "catalogue/gui/MovieTreePanel.h"
 #include "divx/gui/Form_DivX.h"
 #include "engine/Class_myDB.h"
-#include "engine/FileIO.h"
+#include "engine/PathChecks.h"
 #include "engine/Paths.h"
 #include "platform/gui/WindowServices.h"
 #include "shell/AppState.h"

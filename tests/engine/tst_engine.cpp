@@ -2,7 +2,6 @@
 #include "catalogue/ListBuilding.h"
 #include "engine/Class_myDB.h"
 #include "engine/CodePage.h"
-#include "engine/FileIO.h"
 #include "shell/AppState.h"
 #include "support/ScriptedServices.h"
 #include "support/TempProgram.h"

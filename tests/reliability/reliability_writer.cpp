@@ -22,7 +22,7 @@
 #include "catalogue/ListBuilding.h"
 #include "divx/MicroDvdIni.h"
 #include "engine/Class_myDB.h"
-#include "engine/FileIO.h"
+#include "engine/FileReading.h"
 #include "export/ExportRun.h"
 #include "platform/Services.h"
 #include "shell/AppState.h"

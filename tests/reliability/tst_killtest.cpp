@@ -5,7 +5,6 @@
 #include "catalogue/BackupCatalogue.h"
 #include "catalogue/ListBuilding.h"
 #include "engine/Class_myDB.h"
-#include "engine/FileIO.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 #include "support/TempProgram.h"

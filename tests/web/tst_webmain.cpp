@@ -6,7 +6,6 @@
 #include "support/TempProgram.h"
 
 #include "catalogue/MovieRecord.h"
-#include "engine/FileIO.h"
 #include "shell/AppState.h"
 #include "ui/Form_Main.h"
 #include "ui/QueryWiring.h"

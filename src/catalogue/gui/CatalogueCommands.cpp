@@ -2,7 +2,8 @@
 
 #include "catalogue/BackupCatalogue.h"
 #include "engine/Class_myDB.h"
-#include "engine/FileIO.h"
+#include "engine/FileReplacement.h"
+#include "engine/PathChecks.h"
 #include "engine/Paths.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Class_myDB.h"
-#include "engine/FileIO.h"
+#include "engine/PathChecks.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 
 #include "shell/Settings.h"
 
-#include "engine/FileIO.h"
+#include "engine/PathChecks.h"
 #include "engine/Paths.h"
 #include "export/ExportDestination.h"
 #include "export/ExportRun.h"
