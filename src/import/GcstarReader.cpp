@@ -17,12 +17,7 @@ bool isBookkeeping(QByteArrayView name)
         || name == "history";
 }
 
-struct ItemField
-{
-    QByteArrayView name;
-    int field;
-};
-constexpr ItemField ItemFields[] = {
+constexpr NamedField ItemFields[] = {
     { "title", MovieField::Movie },
     { "original", MovieField::OriginalTitle },
     { "director", MovieField::Director },
@@ -145,12 +140,10 @@ private:
             }
             return;
         }
-        for (const ItemField &f : ItemFields) {
-            if (f.name == name) {
-                for (const QByteArrayView v : values)
-                    m_movie.addUtf8(f.field, v);
-                return;
-            }
+        if (const int field = fieldNamed(ItemFields, name); field >= 0) {
+            for (const QByteArrayView v : values)
+                m_movie.addUtf8(field, v);
+            return;
         }
         if (isBookkeeping(name))
             return;

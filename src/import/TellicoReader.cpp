@@ -23,12 +23,7 @@ namespace {
 using namespace XmlImport;
 
 // The fields of an entry and the movie field each fills; the cast and bookkeeping apart.
-struct EntryField
-{
-    QByteArrayView name;
-    int field;
-};
-constexpr EntryField EntryFields[] = {
+constexpr NamedField EntryFields[] = {
     { "title", MovieField::Movie },
     { "origtitle", MovieField::OriginalTitle },
     { "original-title", MovieField::OriginalTitle },
@@ -52,10 +47,8 @@ constexpr EntryField EntryFields[] = {
 int tellicoField(QByteArrayView name)
 {
     for (int plural = 0; plural < 2; ++plural) {
-        for (const EntryField &f : EntryFields) {
-            if (f.name == name)
-                return f.field;
-        }
+        if (const int field = fieldNamed(EntryFields, name); field >= 0)
+            return field;
         if (!name.endsWith('s'))
             break;
         name.chop(1);

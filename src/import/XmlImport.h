@@ -28,6 +28,23 @@ QString refersToEntity(const QString &name);
 // "FILE: line L, column C: reason".
 QString errorAt(const QString &file, qint64 line, qint64 column, const QString &reason);
 
+// One name a collection format gives a field, and the movie field (MovieField) it fills.
+struct NamedField
+{
+    QByteArrayView name;
+    int field;
+};
+
+// The movie field of `name` in a format's table, or -1 when the table does not name it.
+template <qsizetype N> int fieldNamed(const NamedField (&table)[N], QByteArrayView name)
+{
+    for (const NamedField &f : table) {
+        if (f.name == name)
+            return f.field;
+    }
+    return -1;
+}
+
 // Counts a value the program has no field for.
 void dropUtf8(ImportData &data, QByteArrayView name, QByteArrayView value);
 

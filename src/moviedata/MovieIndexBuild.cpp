@@ -307,11 +307,7 @@ Status Builder::readBasics(SqliteDb &db)
             = DatasetFile::isNone(f[2]) ? QByteArray() : FoldForSearch(f[2].data(), f[2].size());
         if (f[3] != f[2] && !DatasetFile::isNone(f[3]))
             names += '\t' + FoldForSearch(f[3].data(), f[3].size());
-        words.bind(1, id);
-        words.bind(2, votes);
-        words.bind(3, names);
-        words.step();
-        words.reset();
+        words.insertRow(id, votes, names);
         ++report.titles;
         return Status::success();
     });
@@ -340,10 +336,7 @@ Status Builder::readAkas(SqliteDb &db)
     QByteArray names;
     auto flush = [&] {
         if (current >= 0 && !names.isEmpty()) {
-            insert.bind(1, current);
-            insert.bind(2, names);
-            insert.step();
-            insert.reset();
+            insert.insertRow(current, names);
         }
         names.clear();
         seen.clear();
@@ -490,10 +483,7 @@ Status Builder::rankTitles(SqliteDb &db)
     QByteArray text;
     while (all.step()) {
         ++n;
-        rank.bind(1, n);
-        rank.bind(2, all.integer(0));
-        rank.step();
-        rank.reset();
+        rank.insertRow(n, all.integer(0));
         seen.clear();
         text.clear();
         for (int column : { 1, 2 }) {
@@ -505,17 +495,11 @@ Status Builder::rankTitles(SqliteDb &db)
                 if (seen.contains(k))
                     continue;
                 seen.insert(k);
-                key.bind(1, k);
-                key.bind(2, n);
-                key.step();
-                key.reset();
+                key.insertRow(k, n);
                 text += (text.isEmpty() ? "" : " ") + IndexedTerms(folded);
             }
         }
-        words.bind(1, n);
-        words.bind(2, text);
-        words.step();
-        words.reset();
+        words.insertRow(n, text);
         if ((n & 0xFFFF) == 0 && m_control.cancel && m_control.cancel->load())
             return cancelled();
     }
@@ -537,20 +521,11 @@ Status Builder::rankPeople(SqliteDb &db)
     qint64 n = 0;
     while (all.step()) {
         ++n;
-        rank.bind(1, n);
-        rank.bind(2, all.integer(0));
-        rank.step();
-        rank.reset();
+        rank.insertRow(n, all.integer(0));
         const QByteArray folded = all.bytes(1);
         if (!folded.isEmpty()) {
-            words.bind(1, n);
-            words.bind(2, IndexedTerms(folded));
-            words.step();
-            words.reset();
-            key.bind(1, SearchKey(folded));
-            key.bind(2, n);
-            key.step();
-            key.reset();
+            words.insertRow(n, IndexedTerms(folded));
+            key.insertRow(SearchKey(folded), n);
         }
         if ((n & 0xFFFF) == 0 && m_control.cancel && m_control.cancel->load())
             return cancelled();

@@ -63,6 +63,15 @@ public:
     bool step();
     bool failed() const { return m_failed; }
     void reset();
+    // Binds the values to ?1, ?2, … in order, runs the statement once and makes it ready for
+    // the next run: one row of an INSERT. A failure shows in failed().
+    template <typename... Values> void insertRow(const Values &...values)
+    {
+        int index = 0;
+        (bind(++index, values), ...);
+        step();
+        reset();
+    }
 
     qint64 integer(int column) const;
     bool isNull(int column) const;
