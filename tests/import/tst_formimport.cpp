@@ -290,6 +290,53 @@ private slots:
                        "VHS|Stalker||||||||1979||||||||||||||||\r\n"));
     }
 
+    // An IMDb list's series and episodes are left out and counted until the box asks for
+    // every title; the box belongs to lists and is hidden for the other formats.
+    void allTitleTypesOnRequest()
+    {
+        Program p;
+        p.dir.write(u"list.csv"_s,
+            "Position,Const,Created,Modified,Description,Title,Original Title,URL,Title Type,"
+            "IMDb Rating,Runtime (mins),Year,Genres,Num Votes,Release Date,Directors\r\n"
+            "1,tt0133093,2024-01-02,2024-01-02,,The Matrix,The Matrix,"
+            "https://www.imdb.com/title/tt0133093/,Movie,8.7,136,1999,\"Action, Sci-Fi\","
+            "2100000,1999-03-24,\"Lana Wachowski, Lilly Wachowski\"\r\n"
+            "2,tt0903747,2024-01-03,2024-01-03,,Breaking Bad,Breaking Bad,"
+            "https://www.imdb.com/title/tt0903747/,TV Series,9.5,49,2008,\"Crime, Drama\","
+            "2200000,2008-01-20,\r\n"
+            "3,tt0959621,2024-01-04,2024-01-04,,Pilot,Pilot,"
+            "https://www.imdb.com/title/tt0959621/,TV Episode,9.0,58,2008,Drama,"
+            "45000,2008-01-20,Vince Gilligan\r\n");
+        Form_Import *window = p.openWindow(p.dir.path(u"list.csv"_s));
+        QVERIFY(window);
+        auto *allTypes = window->findChild<QAbstractButton *>(u"Check_AllTypes"_s);
+        QVERIFY(allTypes->isVisibleTo(window));
+        auto *count = window->findChild<QLabel *>(u"Label_ImportCount"_s);
+        auto *preview = window->findChild<QTableWidget *>(u"Table_Preview"_s);
+        QCOMPARE(count->text(),
+            u"1 movie in the file (2 other titles left out), as they will be stored:"_s);
+        QCOMPARE(column(preview, 1), QStringList({ u"The Matrix"_s }));
+
+        allTypes->click();
+        QVERIFY(Program::idle(window));
+        QCOMPARE(count->text(), u"3 movies in the file, as they will be stored:"_s);
+        QCOMPARE(
+            column(preview, 1), QStringList({ u"The Matrix"_s, u"Breaking Bad"_s, u"Pilot"_s }));
+        // The box sits in the source rows without covering another control.
+        for (const char *name : { "Table_Preview", "Combo_ImportFormat", "Combo_Separator",
+                 "Table_Mapping", "Command_ImportFile" }) {
+            const QWidget *other = window->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(!allTypes->geometry().intersects(other->geometry()), name);
+        }
+        if (const QString shots = qEnvironmentVariable("REELDEX_SCREENSHOTS"); !shots.isEmpty())
+            window->grab().save(shots + u"/Form_Import.png"_s);
+
+        p.scripted.fileDialogs.paths = QStringList { fixturePath(u"import/gcstar.gcs"_s) };
+        window->findChild<QAbstractButton *>(u"Command_ImportFile"_s)->click();
+        QVERIFY(Program::idle(window));
+        QVERIFY(!allTypes->isVisibleTo(window));
+    }
+
     // A bad file is reported in the window; nothing can be imported and the catalogue stays.
     void badFileRefused()
     {

@@ -179,10 +179,22 @@ void Form_Import::buildControls()
             reread();
         }
     });
+    // IMDb's lists hold series, episodes and games beside the movies; they are left out (and
+    // counted) unless the user asks for every type.
+    m_allTypes = new QCheckBox(QStringLiteral("Series, episodes and other titles too"), this);
+    m_allTypes->setObjectName(QStringLiteral("Check_AllTypes"));
+    m_allTypes->setToolTip(QStringLiteral(
+        "A list that gives each title's type (an IMDb export) is read for its movies only; "
+        "tick this to take every title"));
+    connect(m_allTypes, &QCheckBox::toggled, this, [this] {
+        if (!m_filling)
+            reread();
+    });
     source->addWidget(formatLabel, 1, 0);
     source->addWidget(m_format, 1, 1);
     source->addWidget(m_separatorLabel, 1, 2, Qt::AlignRight);
     source->addWidget(m_separator, 1, 3, Qt::AlignLeft);
+    source->addWidget(m_allTypes, 2, 1, 1, 3);
     source->setColumnStretch(1, 1);
     source->setColumnStretch(3, 1);
     root->addLayout(source);
@@ -312,7 +324,8 @@ void Form_Import::buildControls()
     setTabOrder(m_file, m_chooseFile);
     setTabOrder(m_chooseFile, m_format);
     setTabOrder(m_format, m_separator);
-    setTabOrder(m_separator, m_mapping);
+    setTabOrder(m_separator, m_allTypes);
+    setTabOrder(m_allTypes, m_mapping);
     setTabOrder(m_mapping, m_preview);
     setTabOrder(m_preview, m_skip);
     setTabOrder(m_skip, m_replace);
@@ -377,6 +390,7 @@ void Form_Import::reread()
     const auto format = ImportFormat(m_format->currentIndex());
     CsvOptions options;
     options.separator = m_chosenSeparator;
+    options.allTypes = m_allTypes->isChecked();
     if (format == ImportFormat::Csv && !m_layout.header.isEmpty()) {
         // The columns' fields as the user set them.
         for (int row = 0; row < m_mapping->rowCount(); ++row) {
@@ -453,6 +467,7 @@ void Form_Import::fillMapping()
     m_mappingLabel->setVisible(csv);
     m_separator->setVisible(csv);
     m_separatorLabel->setVisible(csv);
+    m_allTypes->setVisible(csv);
     if (!csv)
         return;
     m_mapping->setRowCount(int(m_layout.header.size()));
@@ -482,9 +497,17 @@ void Form_Import::showPreview()
         return;
     }
     const qsizetype count = m_data->movies.size();
+    qsizetype leftOut = 0;
+    for (const qsizetype n : std::as_const(m_data->otherTypes))
+        leftOut += n;
     m_count->setText(QString::number(count)
         + (count == 1 ? QStringLiteral(" movie in the file")
                       : QStringLiteral(" movies in the file"))
+        + (leftOut == 0
+                ? QString()
+                : QStringLiteral(" (%1 other %2 left out)")
+                      .arg(leftOut)
+                      .arg(leftOut == 1 ? QStringLiteral("title") : QStringLiteral("titles")))
         + (count > PreviewRows ? QStringLiteral(", the first ") + QString::number(PreviewRows)
                     + QStringLiteral(" as they will be stored:")
                                : QStringLiteral(", as they will be stored:")));

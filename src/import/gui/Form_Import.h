@@ -91,6 +91,7 @@ private:
     QToolButton *m_chooseFile = nullptr;
     QComboBox *m_format = nullptr;
     QComboBox *m_separator = nullptr;
+    QCheckBox *m_allTypes = nullptr;
     QLabel *m_separatorLabel = nullptr;
     QTableWidget *m_mapping = nullptr;
     QLabel *m_mappingLabel = nullptr;
