@@ -203,28 +203,36 @@ private slots:
     void markAtTheStartOfARecord_data()
     {
         QTest::addColumn<QByteArray>("marks");
-        QTest::newRow("one mark") << Mark;
-        QTest::newRow("two marks") << Mark + Mark;
+        QTest::addColumn<QByteArray>("support"); // as the file holds it
+        QTest::addColumn<QString>("shown"); // as it is decoded
+        QTest::newRow("one mark") << Mark << QByteArray("VHS") << QStringLiteral("VHS");
+        QTest::newRow("two marks") << Mark + Mark << QByteArray("VHS") << QStringLiteral("VHS");
+        // The key field is matched by its decoded text when its bytes are no valid UTF-8.
+        QTest::newRow("a mark before a broken byte")
+            << Mark << QByteArray("VH\xFFS") << QStringLiteral("VH\uFFFDS");
     }
     void markAtTheStartOfARecord()
     {
         QFETCH(QByteArray, marks);
+        QFETCH(QByteArray, support);
+        QFETCH(QString, shown);
         TempProgram dir;
         const QString path = dir.path(QStringLiteral("m.db"));
         const QByteArray first("DVD|Alpha|1");
-        const QByteArray joined = marks + "VHS|Beta|2";
+        const QByteArray joined = marks + support + "|Beta|2";
         dir.write(QStringLiteral("m.db"), Mark + first + "\r\n" + joined + "\r\n");
         const QString mark = QString(marks.size() / 3, QChar(0xFEFF));
         Class_myDB db;
         const QStringList texts = treeTexts(db, path);
         QCOMPARE(texts,
-            QStringList({ QStringLiteral("DVD  Alpha/DVD"), mark + QStringLiteral("VHS  Beta/") }));
+            QStringList(
+                { QStringLiteral("DVD  Alpha/DVD"), mark + shown + QStringLiteral("  Beta/") }));
         const QString entry = texts[1].chopped(1);
         const QStringList parts = entry.split(QStringLiteral("  "));
 
         const auto found = db.Search(path, parts[0] + u'|' + parts[1], Key);
         QVERIFY(found.ok() && found.value());
-        QCOMPARE(db.lastFoundField(0), mark + QStringLiteral("VHS"));
+        QCOMPARE(db.lastFoundField(0), mark + shown);
         QCOMPARE(db.lastFoundField(2), QStringLiteral("2"));
 
         ExportRequest request;
@@ -233,7 +241,7 @@ private slots:
         const auto exported = RunExport(request);
         QVERIFY2(exported.ok(), qPrintable(exported.error()));
         QCOMPARE(exported->found, qsizetype(2));
-        QVERIFY(exported->bytes.contains(QByteArray(marks + "VHS")));
+        QVERIFY(exported->bytes.contains(QByteArray(marks + shown.toUtf8())));
 
         QVERIFY(db.Delete(path, parts[0] + u'|' + parts[1], Key).ok());
         QVERIFY(db.lastChangeFound());

@@ -218,6 +218,9 @@ private slots:
         QCOMPARE(mapping->rowCount(), 1000);
         QCOMPARE(mapping->item(999, 0)->text(), u"Extra 999"_s);
         QVERIFY(window->findChildren<QComboBox *>(u"Combo_Field"_s).isEmpty());
+        // No widget of any kind stands in a row: the table holds only its own few parts.
+        const qsizetype widgets = mapping->findChildren<QWidget *>().size();
+        QVERIFY2(widgets < 50, qPrintable(QString::number(widgets)));
         QVERIFY(window->findChild<QAbstractButton *>(u"Command_Import"_s)->isEnabled());
 
         p.dir.write(u"wider.csv"_s, header + ",One more\nA,DVD" + QByteArray(999, ',') + "\n");

@@ -2,6 +2,7 @@
 #include "import/XmlImport.h"
 #include "support/Fixtures.h"
 #include "support/TempProgram.h"
+#include "support/ZipFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -611,6 +612,11 @@ private slots:
             << u"cut.gcs"_s << QByteArray("<collection type=\"GCfilms\">\n<item title=\"Lo")
             << u"gcstar"_s
             << u": line 2, column 1: the file ends before the document is complete"_s;
+        QTest::newRow("tellico cut inside a CDATA section")
+            << u"cut.xml"_s
+            << QByteArray("<tellico><collection type=\"3\">\n<entry><title><![CDATA[A")
+            << u"tellico"_s
+            << u": line 2, column 25: the file ends before the document is complete"_s;
         QTest::newRow("amc cut inside a tag")
             << u"cut.xml"_s
             << QByteArray("<AntMovieCatalog><Catalog><Contents>\n<Movie OriginalTitle=\"Lo")
@@ -703,6 +709,7 @@ private slots:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("extension");
         QByteArray csv = "Title,Format\n";
         QByteArray gcstar = "<collection type=\"GCfilms\">";
         QByteArray amc = "<AntMovieCatalog><Catalog><Contents>";
@@ -714,17 +721,22 @@ private slots:
             amc += "<Movie OriginalTitle=\"" + title + "\" MediaType=\"DVD\"/>";
             tellico += "<entry><title>" + title + "</title><medium>DVD</medium></entry>";
         }
-        QTest::newRow("csv") << u"csv"_s << csv;
-        QTest::newRow("gcstar") << u"gcstar"_s << gcstar + "</collection>";
-        QTest::newRow("amc") << u"amc"_s << amc + "</Contents></Catalog></AntMovieCatalog>";
-        QTest::newRow("tellico") << u"tellico"_s << tellico + "</collection></tellico>";
+        tellico += "</collection></tellico>";
+        QTest::newRow("csv") << u"csv"_s << csv << u"csv"_s;
+        QTest::newRow("gcstar") << u"gcstar"_s << gcstar + "</collection>" << u"gcs"_s;
+        QTest::newRow("amc") << u"amc"_s << amc + "</Contents></Catalog></AntMovieCatalog>"
+                             << u"xml"_s;
+        QTest::newRow("tellico") << u"tellico"_s << tellico << u"xml"_s;
+        QTest::newRow("tellico zip")
+            << u"tellico"_s << zipOf(tellico, true, quint32(tellico.size())) << u"tc"_s;
     }
     void cancelStopsReading()
     {
         QFETCH(QString, format);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, extension);
         TempProgram dir;
-        const QString path = dir.path(u"movies."_s + format);
+        const QString path = dir.path(u"movies."_s + extension);
         writeFile(path, bytes);
         const ImportFormat kind = *importFormatNamed(format);
         std::atomic<bool> cancel { false };
@@ -739,11 +751,18 @@ private slots:
         QVERIFY(std::is_sorted(shares.cbegin(), shares.cend()));
         QCOMPARE(shares.last(), 1.0);
 
-        // Stopped at the first report: nothing is read to the end.
-        control.progress = [&](double) { cancel = true; };
+        // Stopped at the first report: the next read ends the reading, so nothing more is
+        // read (and reported) after it.
+        cancel = false;
+        qsizetype reports = 0;
+        control.progress = [&](double) {
+            ++reports;
+            cancel = true;
+        };
         const auto stopped = ReadCollection(path, kind, {}, nullptr, control);
         QVERIFY(!stopped.ok());
         QCOMPARE(stopped.error(), ImportCancelled());
+        QCOMPARE(reports, qsizetype(1));
     }
 
     // An Ant Movie Catalog export in the encoding it declares, read to the same record:
@@ -860,11 +879,14 @@ private slots:
     // one-column text, and foreign texts with a bracket or parenthesis that does not close.
     void castForms_data()
     {
-        QTest::addColumn<QByteArray>("actors"); // inside <item>
+        QTest::addColumn<QByteArray>("actors"); // inside <item>, or its attribute (actors="...")
         QTest::addColumn<QString>("cast");
         QTest::newRow("table") << QByteArray("<actors><line><col>Ann Lee</col><col>Jo</col></line>"
                                              "<line><col>Bo Ray</col></line></actors>")
                                << u"Ann Lee [Jo]\\Bo Ray"_s;
+        QTest::newRow("older one-column attribute")
+            << QByteArray("actors=\"Ann Lee (Jo), Bo Ray (The (Old) Man), Cy\"")
+            << u"Ann Lee [Jo]\\Bo Ray [The (Old) Man]\\Cy"_s;
         QTest::newRow("older one-column text")
             << QByteArray("<actors>Ann Lee (Jo), Bo Ray (The (Old) Man), Cy</actors>")
             << u"Ann Lee [Jo]\\Bo Ray [The (Old) Man]\\Cy"_s;
@@ -880,7 +902,9 @@ private slots:
     {
         QFETCH(QByteArray, actors);
         QFETCH(QString, cast);
-        QByteArray xml = "<collection type=\"GCfilms\"><item title=\"A\" format=\"DVD\">" + actors
+        const bool attribute = actors.startsWith("actors=");
+        QByteArray xml = "<collection type=\"GCfilms\"><item title=\"A\" format=\"DVD\""
+            + (attribute ? QByteArray(" " + actors + ">") : QByteArray(">" + actors))
             + "</item></collection>";
         QBuffer buffer(&xml);
         QVERIFY(buffer.open(QIODevice::ReadOnly));

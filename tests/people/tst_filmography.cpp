@@ -1,4 +1,5 @@
 #include "engine/Class_myDB.h"
+#include "engine/RecordRules.h"
 #include "people/gui/Form_Filmography.h"
 #include "shell/AppState.h"
 #include "support/ScriptedServices.h"
@@ -128,6 +129,26 @@ private slots:
         // The next clearing empties the status line.
         click("Command_CANCEL");
         QCOMPARE(child<QLabel>("Filmography_Status")->text(), QString());
+    }
+
+    // A person whose film list is longer than a field may hold is refused with a message
+    // naming the person and the field: nothing is written, the window keeps the person.
+    void oversizedPersonIsRefused()
+    {
+        type("Text_Name", "Cleo Example");
+        auto *film = child<QLineEdit>("Text_FilmADD");
+        const QString title(30000, u'f');
+        for (qsizetype i = 0; i <= MaxFieldBytes / title.size(); ++i) {
+            film->setText(title + QString::number(i));
+            QTest::keyClick(film, Qt::Key_Return);
+        }
+        click("Label_ADD");
+        QCOMPARE(m_services->messages.last(),
+            QStringLiteral("The person \u201cCleo Example\u201d cannot be stored: its film list is "
+                           "longer than 1 MiB."));
+        QCOMPARE(people(), People);
+        QCOMPARE(text("Text_Name"), QStringLiteral("Cleo Example"));
+        QVERIFY(m_state.PersonModified);
     }
 
     void shownPersonChangedInPlace()
