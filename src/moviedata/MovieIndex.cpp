@@ -123,6 +123,7 @@ QString PersonIdText(qint64 id)
 
 Status MovieIndex::open(const QString &path)
 {
+    m_statements.clear();
     if (!QFileInfo(path).isFile())
         return Status::failure(path + QStringLiteral(": no movie index has been built"));
     if (Status s = m_db.open(path, true); !s)
@@ -333,14 +334,46 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titleHitsFor(const QString &text
     if (words.isEmpty())
         return QList<TitleHit>();
     m_db.setDeadline(m_timeLimitMs);
-    SqliteStatement st(m_db, sql);
-    if (!st.ok())
+    SqliteStatement *st = cachedStatement(sql);
+    if (!st)
         return Status::failure(m_db.error());
-    bindWords(st, words);
+    bindWords(*st, words);
     QList<TitleHit> hits;
-    if (!readTitleHits(st, limit, hits))
+    const bool read = readTitleHits(*st, limit, hits);
+    st->reset();
+    if (!read)
         return Status::failure(queryError());
     return hits;
+}
+
+MovieIndex::ReadBatch::ReadBatch(MovieIndex *index)
+{
+    if (index && index->isOpen() && index->m_db.exec("BEGIN").ok())
+        m_index = index;
+}
+
+MovieIndex::ReadBatch::~ReadBatch()
+{
+    if (m_index && m_index->isOpen()) {
+        // Statements left stepping would keep the transaction; reset ones end it.
+        for (auto &[sql, st] : m_index->m_statements)
+            st->reset();
+        (void)m_index->m_db.exec("COMMIT");
+    }
+}
+
+SqliteStatement *MovieIndex::cachedStatement(const char *sql)
+{
+    std::unique_ptr<SqliteStatement> &st = m_statements[sql];
+    if (!st) {
+        st = std::make_unique<SqliteStatement>(m_db, sql);
+        if (!st->ok()) {
+            m_statements.erase(sql);
+            return nullptr;
+        }
+    }
+    st->reset();
+    return st.get();
 }
 
 Result<QList<MovieIndex::TitleHit>> MovieIndex::titleHit(const QString &id)
@@ -348,13 +381,15 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titleHit(const QString &id)
     if (!isOpen())
         return Status::failure(QStringLiteral("The movie index is not open."));
     m_db.setDeadline(m_timeLimitMs);
-    SqliteStatement st(
-        m_db, "SELECT id, title, original, year, type, votes FROM titles WHERE id = ?1");
-    if (!st.ok())
+    SqliteStatement *st = cachedStatement(
+        "SELECT id, title, original, year, type, votes FROM titles WHERE id = ?1");
+    if (!st)
         return Status::failure(m_db.error());
-    st.bind(1, idNumber(id, u"tt"));
+    st->bind(1, idNumber(id, u"tt"));
     QList<TitleHit> hits;
-    if (!readTitleHits(st, 1, hits))
+    const bool read = readTitleHits(*st, 1, hits);
+    st->reset();
+    if (!read)
         return Status::failure(queryError());
     return hits;
 }

@@ -4,6 +4,8 @@
 #include "moviedata/SqliteDb.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 
 // The local movie index (built by BuildMovieIndex) as a source of movie data: titles and
 // people found by the words of their names, in any order, any case, accents ignored.
@@ -49,6 +51,22 @@ public:
     // The title with this id ("tt0133093"); an empty list when the index does not hold it.
     Result<QList<TitleHit>> titleHit(const QString &id);
 
+    // While it lives, the look-ups of `index` (may be null or closed) share one read
+    // transaction: the file is locked and checked for a change once, not at every look-up,
+    // which a folder scan of many files asks. A rebuild replaces the file by a rename, so
+    // it never waits for the batch.
+    class ReadBatch
+    {
+    public:
+        explicit ReadBatch(MovieIndex *index);
+        ~ReadBatch();
+        ReadBatch(const ReadBatch &) = delete;
+        ReadBatch &operator=(const ReadBatch &) = delete;
+
+    private:
+        MovieIndex *m_index = nullptr;
+    };
+
 private:
     QString queryError() const;
     // The titles `sql` lists once `bindWords` has bound the text's search words to it.
@@ -60,7 +78,11 @@ private:
         const char *matchSql, const std::function<SourceEntry(qint64, SqliteStatement &)> &entryOf);
     // "Title (Year)" of a title, read with the statement given (prepared once per search).
     QString titleRow(SqliteStatement &st, qint64 id);
+    // The statement of `sql`, prepared on its first use and kept (reset) for the next: a folder
+    // scan asks the same few look-ups for every file. Null when it cannot be prepared.
+    SqliteStatement *cachedStatement(const char *sql);
     SqliteDb m_db;
+    std::map<const char *, std::unique_ptr<SqliteStatement>> m_statements;
     qint64 m_timeLimitMs = 10000;
 };
 

@@ -136,6 +136,7 @@ void SqliteStatement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    m_failed = false;
 }
 
 qint64 SqliteStatement::integer(int column) const

@@ -62,6 +62,7 @@ public:
     // True while a row is ready; false at the end or on an error (see failed()).
     bool step();
     bool failed() const { return m_failed; }
+    // Ready to run again from the start, bindings and failure cleared.
     void reset();
     // Binds the values to ?1, ?2, … in order, runs the statement once and makes it ready for
     // the next run: one row of an INSERT. A failure shows in failed().

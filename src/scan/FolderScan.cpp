@@ -4,6 +4,7 @@
 #include "engine/CodePage.h"
 #include "engine/FileReading.h"
 #include "engine/RecordRules.h"
+#include "moviedata/MovieIndex.h"
 #include "moviedata/SearchText.h"
 #include "scan/ReleaseName.h"
 
@@ -197,8 +198,10 @@ private:
                 continue; // hidden files and folders, "." and ".."
             names.append(QByteArray(name));
         }
-        ::closedir(dir);
         std::sort(names.begin(), names.end());
+        // The entries are looked at through the open folder: no path is resolved again for
+        // each of them. The folder is closed before its subfolders are walked.
+        const int dirFd = ::dirfd(dir);
 
         const qsizetype folderIndex = folders.size();
         folders.append(FoundFolder { path, {} });
@@ -210,12 +213,14 @@ private:
             struct stat entry
             {
             };
-            if (::stat(full.constData(), &entry) != 0) {
+            if (::fstatat(dirFd, name.constData(), &entry, 0) != 0) {
                 const int error = errno;
                 struct stat link
                 {
                 };
-                const bool isLink = ::lstat(full.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+                const bool isLink
+                    = ::fstatat(dirFd, name.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISLNK(link.st_mode);
                 if (error == ELOOP)
                     problem(full, QStringLiteral("symbolic link loop"));
                 else if (HasVideoExtension(text))
@@ -248,6 +253,7 @@ private:
             if (!tick())
                 break;
         }
+        ::closedir(dir);
         for (const auto &[full, entry] : std::as_const(subfolders)) {
             if (m_cancelled)
                 break;
@@ -425,6 +431,7 @@ Result<ScanResult> ScanFolder(
     }
 
     FilmMatcher matcher(options.index);
+    const MovieIndex::ReadBatch batch(options.index);
     for (qsizetype c = 0; c < planned.size(); ++c) {
         const Planned &p = planned[c];
         ScannedCopy copy;

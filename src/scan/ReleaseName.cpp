@@ -1,6 +1,7 @@
 #include "scan/ReleaseName.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -51,13 +52,27 @@ QList<Token> tokensOf(const QString &text)
     return tokens;
 }
 
+// Next year, the latest a name may hold. The local date is read at most once a minute: a
+// scan asks for every four-digit word of every name, and reading it means a time zone look-up.
+int latestYear()
+{
+    thread_local qint64 readUntil = 0;
+    thread_local int year = 0;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now >= readUntil || now < readUntil - 60) {
+        year = QDate::currentDate().year() + 1;
+        readUntil = now + 60;
+    }
+    return year;
+}
+
 bool isYear(const QString &token)
 {
     if (token.size() != 4)
         return false;
     bool ok = false;
     const int year = token.toInt(&ok);
-    return ok && year >= 1888 && year <= QDate::currentDate().year() + 1;
+    return ok && year >= 1888 && year <= latestYear();
 }
 
 // Single words that mark the technical part of a release name: what follows is no title.
