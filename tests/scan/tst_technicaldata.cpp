@@ -9,11 +9,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -240,6 +247,104 @@ private slots:
             return data ? QStringLiteral("read") : data.error();
         });
         QCOMPARE(error, dir + "/clip.mkv: permission denied");
+    }
+    // Files that change between the walk and their reading: one still being written (its
+    // head there, the rest arriving while the scan reads it), one cut short after the walk
+    // saw it whole, one replaced by a FIFO, one removed. The scan ends, lists every copy with
+    // what its name told and each problem with its file's name, and reads the clip beside
+    // them as usual.
+    void filesChangingWhileScanned()
+    {
+        const QString folder = m_dir.path() + "/changing";
+        const QString clip = m_dir.path() + "/four-seconds.mp4";
+        QVERIFY(ScanFixture::makeClip(clip,
+            Video + QStringList { "testsrc=size=320x240:rate=25:duration=4" },
+            { "-c:v", "libx264", "-preset", "ultrafast" }));
+        QFile source(clip);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray whole = source.readAll();
+        const QByteArray head = whole.left(whole.size() / 4);
+        const QString good = folder + "/Good.Film.2001.mp4";
+        const QString growing = folder + "/Growing.Film.2002.mp4";
+        const QString shrinking = folder + "/Shrinking.Film.2003.mp4";
+        const QString piped = folder + "/Piped.Film.2004.mp4";
+        const QString gone = folder + "/Gone.Film.2005.mp4";
+        for (const QString &path : { good, shrinking, piped, gone })
+            QVERIFY(ScanFixture::writeFile(path, whole));
+        QVERIFY(ScanFixture::writeFile(growing, head));
+
+        // The rest of the growing file arrives in small pieces from a thread of its own, as a
+        // download or a copy writes it, from the moment the scan reaches it.
+        std::thread writer;
+        std::atomic<bool> stop { false };
+        auto changeWhenReached = [&](const ScanProgress &at) {
+            if (at.total == 0)
+                return true; // still walking
+            const QByteArray path = QFile::encodeName(at.current);
+            if (at.current == growing) {
+                writer = std::thread([&, path] {
+                    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND);
+                    for (qsizetype offset = head.size(); fd >= 0 && offset < whole.size() && !stop;
+                         offset += 4096) {
+                        const qsizetype piece = std::min<qsizetype>(4096, whole.size() - offset);
+                        if (::write(fd, whole.constData() + offset, size_t(piece)) != piece)
+                            break;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    if (fd >= 0)
+                        ::close(fd);
+                });
+            } else if (at.current == shrinking) {
+                (void)::truncate(path.constData(), whole.size() / 2);
+            } else if (at.current == piped) {
+                ::unlink(path.constData());
+                (void)::mkfifo(path.constData(), 0644);
+            } else if (at.current == gone) {
+                ::unlink(path.constData());
+            }
+            return true;
+        };
+        ScanOptions options;
+        auto scanning = std::async(
+            std::launch::async, [&] { return ScanFolder(folder, options, changeWhenReached); });
+        // A reader that waits for the FIFO's writer would wait for ever: one is given to it
+        // so the test can fail instead of hanging.
+        const bool ended = scanning.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        if (!ended) {
+            const int fd = ::open(QFile::encodeName(piped).constData(), O_WRONLY | O_NONBLOCK);
+            scanning.wait();
+            if (fd >= 0)
+                ::close(fd);
+        }
+        stop = true;
+        if (writer.joinable())
+            writer.join();
+        ::unlink(QFile::encodeName(piped).constData());
+        QVERIFY2(ended, "the scan waited for a file");
+        const auto result = scanning.get();
+        QVERIFY2(result, qPrintable(result.error()));
+
+        QMap<QString, const ScannedCopy *> byTitle;
+        for (const ScannedCopy &copy : result->copies)
+            byTitle.insert(copy.title, &copy);
+        QCOMPARE(byTitle.keys(),
+            QStringList(
+                { "Gone Film", "Good Film", "Growing Film", "Piped Film", "Shrinking Film" }));
+        QCOMPARE(byTitle["Growing Film"]->year, 2002);
+        QVERIFY(byTitle["Good Film"]->technical);
+        QCOMPARE(byTitle["Good Film"]->technical->quality, "240p H.264");
+        QCOMPARE(byTitle["Good Film"]->error, QString());
+        // Read before its last pieces came it is truncated; read after, it is the clip.
+        const ScannedCopy &grown = *byTitle["Growing Film"];
+        if (grown.technical)
+            QCOMPARE(grown.technical->quality, "240p H.264");
+        else
+            QCOMPARE(grown.error, growing + ": the file is truncated");
+        QCOMPARE(byTitle["Shrinking Film"]->error, shrinking + ": the file is truncated");
+        QCOMPARE(byTitle["Piped Film"]->error, piped + ": not a regular file");
+        QCOMPARE(byTitle["Gone Film"]->error, gone + ": no such file or directory");
+        for (const char *title : { "Shrinking Film", "Piped Film", "Gone Film" })
+            QVERIFY(!byTitle[QLatin1String(title)]->technical);
     }
 };
 
