@@ -395,6 +395,64 @@ private slots:
         QVERIFY(readAll(catalogue).contains("\nBlu-ray|Heat (Director's copy)|"));
     }
 
+    // A cancel while copies are stored: before the rewrite the catalogue stays as it was;
+    // once the rewrite has begun it runs to its end, so the catalogue holds every copy.
+    // Never a part of them.
+    void cancelledStore_data()
+    {
+        QTest::addColumn<double>("cancelAt");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("at the start") << 0.0 << true;
+        QTest::newRow("while the records are made") << 0.25 << true;
+        QTest::newRow("before the rewrite") << 0.5 << true;
+        QTest::newRow("during the rewrite") << 0.6 << false;
+        QTest::newRow("at the end") << 1.0 << false;
+    }
+
+    void cancelledStore()
+    {
+        QFETCH(double, cancelAt);
+        QFETCH(bool, cancelled);
+        QTemporaryDir root;
+        QStringList files;
+        for (int i = 1; i <= 40; ++i)
+            files.append(QStringLiteral("Films/Night.Train.%1.%2.mkv").arg(i).arg(1950 + i));
+        makeTree(root.path(), files);
+        const auto result = scan(root.path() + "/Films", false);
+        QVERIFY(result);
+        QCOMPARE(result->copies.size(), 40);
+        const QString catalogue = root.path() + "/Films.db";
+        const QByteArray before = "DVD|Heat|||||||||||||||||||||||||\r\n";
+        QVERIFY(ScanFixture::writeFile(catalogue, before));
+
+        Class_myDB db;
+        int asked = 0; // the calls since the first that asked to cancel
+        const auto stored
+            = StoreScannedCopies(db, catalogue, result->copies, {}, [&](double share) {
+                  if (share < cancelAt && asked == 0)
+                      return true;
+                  ++asked;
+                  return false;
+              });
+        QVERIFY2(stored, qPrintable(stored.error()));
+        QVERIFY(asked > 0);
+        QCOMPARE(stored->cancelled, cancelled);
+        const QByteArray after = readAll(catalogue);
+        if (cancelled) {
+            // Stopped at once, nothing written.
+            QCOMPARE(asked, 1);
+            QCOMPARE(after, before);
+            return;
+        }
+        QCOMPARE(stored->report.imported, 40);
+        const QList<QByteArray> lines = after.split('\n');
+        QCOMPARE(lines.size(), 42);
+        QCOMPARE(lines.front() + '\n', before);
+        for (int i = 1; i <= 40; ++i)
+            QVERIFY(
+                after.contains(QByteArray("\nDivX|Night Train " + QByteArray::number(i) + "|")));
+    }
+
     void storeKeepsFileNameBytes_data()
     {
         QTest::addColumn<QByteArray>("start");
