@@ -218,10 +218,15 @@ Run scanInChild(const QString &self, const QString &root, const QString &index, 
     return { v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble() };
 }
 
-int run(const QString &self, const QString &dataDir, const QString &work, int files,
-    QTextStream &out, QTextStream &err)
+int run(const QString &self, const QString &dataDir, const QString &indexPath, const QString &work,
+    int files, QTextStream &out, QTextStream &err)
 {
-    const QString indexPath = work + QStringLiteral("/index.sqlite");
+    QElapsedTimer step;
+    step.start();
+    auto note = [&](const char *what) {
+        err << what << " (" << QString::number(double(step.restart()) / 1000.0, 'f', 1) << " s)\n";
+        err.flush();
+    };
     if (!QFileInfo::exists(indexPath)) {
         err << "building the index\n";
         err.flush();
@@ -230,25 +235,28 @@ int run(const QString &self, const QString &dataDir, const QString &work, int fi
             err << built.error() << '\n';
             return 1;
         }
+        note("index built");
     }
     const QString small = work + QStringLiteral("/small");
     const QString large = work + QStringLiteral("/large");
     if (makeTree(small, indexPath, files / 4, err) != 0
         || makeTree(large, indexPath, files, err) != 0)
         return 1;
-    err << "trees written\n";
-    err.flush();
+    note("trees written");
 
-    // The page cache is warmed by one reading of everything first, so both runs read from
-    // memory alike.
-    runProgram(QStringLiteral("mediainfo"), { "--Output=JSON", large });
+    // Every file is a hard link to one of a few clips, whose pages ffmpeg has just written,
+    // and the names scan walks the tree first: both timed runs read from memory alike.
     Run names = scanInChild(self, large, indexPath, false);
+    note("names scanned");
     const Run namesSmall = scanInChild(self, small, indexPath, false);
+    note("names of the small tree scanned");
     Run technical = scanInChild(self, large, indexPath, true);
+    note("technical data read");
     QElapsedTimer timer;
     timer.start();
     const bool baselineOk = runProgram(QStringLiteral("mediainfo"), { "--Output=JSON", large });
     const double baseline = double(timer.nsecsElapsed()) / 1e9;
+    note("mediainfo run");
     if (names.files == 0 || technical.files == 0 || !baselineOk) {
         err << "a scan failed\n";
         return 1;
@@ -288,12 +296,19 @@ int main(int argc, char **argv)
     if (args.size() >= 3 && args[0] == u"scan-once")
         return scanOnce(args[1], args[2], args.contains(QStringLiteral("--technical")), out);
     if (args.size() >= 3 && args[0] == u"run") {
-        const qsizetype f = args.indexOf(QStringLiteral("--files"));
-        const int files = f >= 0 && f + 1 < args.size() ? args[f + 1].toInt() : 20000;
-        return run(
-            app.applicationFilePath(), args[1], args[2], files > 0 ? files : 20000, out, err);
+        auto option = [&](const char *name) {
+            const qsizetype at = args.indexOf(QLatin1String(name));
+            return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
+        };
+        const int files = option("--files").toInt();
+        // The index is built from the dataset files when it is not there yet.
+        QString index = option("--index");
+        if (index.isEmpty())
+            index = args[2] + QStringLiteral("/index.sqlite");
+        return run(app.applicationFilePath(), args[1], index, args[2], files > 0 ? files : 20000,
+            out, err);
     }
-    err << "usage: reeldex-scan-bench run DATASET-DIR WORK-DIR [--files N] | scan-once TREE INDEX "
-           "[--technical]\n";
+    err << "usage: reeldex-scan-bench run DATASET-DIR WORK-DIR [--index INDEX] [--files N] | "
+           "scan-once TREE INDEX [--technical]\n";
     return 2;
 }
