@@ -8,6 +8,7 @@
 #include "engine/Class_myDB.h"
 #include "scan/TechnicalData.h"
 #include "scan/gui/Form_Scan.h"
+#include "scan/gui/ScanRunner.h"
 #include "scan/gui/ScanTableModel.h"
 #include "ui/ScanWiring.h"
 #include "shell/AppState.h"
@@ -23,9 +24,12 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -237,6 +241,107 @@ private slots:
         QCOMPARE(tree->model()->rowCount(), 4);
         QCOMPARE(cell(model, psycho, ScanTableModel::Note), u"Stored"_s);
         QVERIFY(!p.in(window, u"Command_Store"_s)->isEnabled());
+    }
+
+    // Cancel in the middle of a job: a scan stops with the copies it had read, each whole; a
+    // store either stops before its rewrite with the catalogue as it was, or has written
+    // every copy. The runner then takes the next job.
+    void runnerCancels()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Hard links to one clip under 400 names: reading them all takes seconds, so the
+        // cancel comes while the scan is under way.
+        const QString clip = dir.path() + u"/clip.mp4"_s;
+        QVERIFY(makeClip(clip, 1));
+        for (int i = 0; i < 400; ++i) {
+            const QString path
+                = dir.path() + u"/Films/%1/Heat.1995.mp4"_s.arg(i, 3, 10, QChar(u'0'));
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QVERIFY(::link(QFile::encodeName(clip).constData(), QFile::encodeName(path).constData())
+                == 0);
+        }
+        const QString index = ScanFixture::buildIndex(dir.path() + u"/index"_s);
+
+        ScanRunner runner;
+        bool cancelAsked = false;
+        connect(&runner, &ScanRunner::progress, this, [&](int percent, const QString &) {
+            if (percent >= 0 && !cancelAsked) {
+                cancelAsked = true;
+                runner.cancel();
+            }
+        });
+        std::optional<Result<ScanResult>> scanned;
+        connect(&runner, &ScanRunner::scanFinished, this,
+            [&](const Result<ScanResult> &result) { scanned = result; });
+        QVERIFY(runner.startScan(dir.path() + u"/Films"_s, index, QString()));
+        QVERIFY(!runner.startScan(dir.path() + u"/Films"_s, index, QString()));
+        QVERIFY(QTest::qWaitFor([&] { return scanned.has_value(); }, 120000));
+        QVERIFY(cancelAsked);
+        QVERIFY(!runner.isRunning());
+        QVERIFY2(*scanned, qPrintable(scanned->error()));
+        const ScanResult &partial = scanned->value();
+        QVERIFY(partial.cancelled);
+        QVERIFY2(partial.copies.size() < 400, qPrintable(QString::number(partial.copies.size())));
+        for (const ScannedCopy &copy : partial.copies) {
+            QCOMPARE(copy.title, u"Heat"_s);
+            QVERIFY(copy.chosenFilm() && copy.chosenFilm()->id == u"tt9000001"_s);
+            QVERIFY(copy.technical && copy.technical->quality == u"240p H.264"_s);
+        }
+
+        // The whole folder's copies, stored under their own titles so that none is a
+        // duplicate of another; each record reads its film's data from the index.
+        ScanOptions options;
+        options.readTechnical = false;
+        auto all = ScanFolder(dir.path() + u"/Films"_s, options);
+        QVERIFY(all);
+        QList<ScannedCopy> copies = all->copies;
+        QCOMPARE(copies.size(), 400);
+        for (qsizetype i = 0; i < copies.size(); ++i) {
+            copies[i].candidates = { FilmCandidate {
+                u"tt9000001"_s, u"Heat"_s, QString(), 1995, u"movie"_s, MatchConfidence::High } };
+            copies[i].chosen = 0;
+            copies[i].storeTitle = u"Heat %1"_s.arg(i);
+        }
+        const QString catalogue = dir.path() + u"/Films.db"_s;
+        const QByteArray before
+            = record({ { MovieField::Support, u"DVD"_s }, { MovieField::Movie, u"Psycho"_s } });
+        for (const bool late : { false, true }) {
+            // Cancelled at the first report, or once the rewrite has begun.
+            QVERIFY(ScanFixture::writeFile(catalogue, before));
+            cancelAsked = false;
+            QObject::disconnect(&runner, &ScanRunner::progress, this, nullptr);
+            connect(&runner, &ScanRunner::progress, this, [&](int percent, const QString &) {
+                if (percent >= (late ? 51 : 0) && !cancelAsked) {
+                    cancelAsked = true;
+                    runner.cancel();
+                }
+            });
+            std::optional<Result<ScanStoreReport>> stored;
+            connect(&runner, &ScanRunner::storeFinished, this,
+                [&](const Result<ScanStoreReport> &result) { stored = result; });
+            QVERIFY(runner.startStore({ catalogue, copies, u"DivX"_s, DuplicateChoice::Skip,
+                Class_myDB::Conversion::Refuse, index }));
+            QVERIFY(QTest::qWaitFor([&] { return stored.has_value(); }, 120000));
+            QObject::disconnect(&runner, &ScanRunner::storeFinished, this, nullptr);
+            QVERIFY(!runner.isRunning());
+            QVERIFY2(*stored, qPrintable(stored->error()));
+            QFile file(catalogue);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray after = file.readAll();
+            const QList<QStringList> lines = records(after);
+            if (stored->value().cancelled) {
+                QCOMPARE(after, before);
+                continue;
+            }
+            // Nothing half done: every copy is in the catalogue, with its film's data.
+            QCOMPARE(stored->value().report.imported, 400);
+            QCOMPARE(lines.size(), 401);
+            for (int i = 1; i <= 400; ++i) {
+                QCOMPARE(lines[i][MovieField::Movie], u"Heat %1"_s.arg(i - 1));
+                QCOMPARE(lines[i][MovieField::Director], u"Mara Quill"_s);
+            }
+        }
     }
 
     // A folder that cannot be read is named in the report; nothing is listed.
