@@ -285,15 +285,23 @@ namespace {
 // false when the statement failed.
 bool readTitleHits(SqliteStatement &st, int limit, QList<MovieIndex::TitleHit> &hits)
 {
+    // The rows' numbers: a folder scan reads many rows, and most are compared and dropped.
+    QList<qint64> ids;
+    ids.reserve(hits.size());
+    for (const auto &h : std::as_const(hits))
+        ids.append(idNumber(h.id, u"tt"));
+    hits.reserve(limit);
     while (hits.size() < limit && st.step()) {
+        if (st.bytes(4) == "tvEpisode")
+            continue;
+        const qint64 id = st.integer(0);
+        // A title known under several equal names has a key for each: it counts once.
+        if (ids.contains(id))
+            continue;
+        ids.append(id);
         MovieIndex::TitleHit hit;
         hit.type = st.text(4);
-        if (hit.type == u"tvEpisode")
-            continue;
-        hit.id = TitleIdText(st.integer(0));
-        // A title known under several equal names has a key for each: it counts once.
-        if (std::any_of(hits.cbegin(), hits.cend(), [&](const auto &h) { return h.id == hit.id; }))
-            continue;
+        hit.id = TitleIdText(id);
         hit.title = st.text(1);
         hit.original = st.isNull(2) ? QString() : st.text(2);
         hit.year = st.isNull(3) ? 0 : int(st.integer(3));
@@ -348,8 +356,13 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titleHitsFor(const QString &text
 
 MovieIndex::ReadBatch::ReadBatch(MovieIndex *index)
 {
-    if (index && index->isOpen() && index->m_db.exec("BEGIN").ok())
-        m_index = index;
+    if (!index || !index->isOpen() || !index->m_db.exec("BEGIN").ok())
+        return;
+    m_index = index;
+    // The pages a batch reads stay in a cache of 64 MiB instead of SQLite's 2 MiB: a scan
+    // comes back to the same titles' pages for many files, and each page read from the file
+    // is a system call. The cache is bounded, whatever the number of files.
+    (void)m_index->m_db.exec("PRAGMA cache_size = -65536");
 }
 
 MovieIndex::ReadBatch::~ReadBatch()
@@ -359,6 +372,7 @@ MovieIndex::ReadBatch::~ReadBatch()
         for (auto &[sql, st] : m_index->m_statements)
             st->reset();
         (void)m_index->m_db.exec("COMMIT");
+        (void)m_index->m_db.exec("PRAGMA cache_size = -2000");
     }
 }
 
