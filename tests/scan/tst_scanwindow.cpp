@@ -10,15 +10,16 @@
 #include "scan/gui/Form_Scan.h"
 #include "scan/gui/ScanRunner.h"
 #include "scan/gui/ScanTableModel.h"
-#include "ui/ScanWiring.h"
 #include "shell/AppState.h"
 #include "support/ScriptedServices.h"
 #include "support/TempProgram.h"
 #include "ui/Form_Main.h"
+#include "ui/ScanWiring.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -210,9 +211,35 @@ private slots:
         QVERIFY(const_cast<ScanTableModel *>(model)->setData(
             model->index(solyaris, ScanTableModel::Store), Qt::Unchecked, Qt::CheckStateRole));
 
-        // The picture for the README: the list reviewed, ready to store.
-        window->resize(1000, 600);
+        // The picture for the README: the list reviewed, ready to store, at the size the
+        // window asks for on a screen of 1920 by 1080 (the offscreen screen is smaller).
+        window->resize(1360, 640);
         table->selectRow(psycho);
+        QCoreApplication::processEvents();
+        // Every header is shown whole, and so are the short values; the note takes the room
+        // the other columns leave and shows a long text whole in its tooltip, so nothing
+        // needs sideways scrolling.
+        auto *header = table->horizontalHeader();
+        QFont bold = header->font();
+        bold.setBold(true);
+        for (int c = 0; c < ScanTableModel::ColumnCount; ++c) {
+            const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            QVERIFY2(header->sectionSize(c) >= QFontMetrics(bold).horizontalAdvance(text),
+                qPrintable(text));
+        }
+        QVERIFY(header->sectionSize(ScanTableModel::Confidence)
+            >= table->fontMetrics().horizontalAdvance(u"medium"_s));
+        QVERIFY2(header->length() <= table->viewport()->width(),
+            qPrintable(u"%1 > %2"_s.arg(header->length()).arg(table->viewport()->width())));
+        QVERIFY(header->sectionSize(ScanTableModel::Note)
+            >= table->fontMetrics().horizontalAdvance(u"In the catalogue already"_s));
+        // The note names the file; its tooltip holds the whole message with the folder.
+        QCOMPARE(
+            cell(model, psycho, ScanTableModel::Note), u"Psycho.DVDRip.avi: not a video file"_s);
+        QCOMPARE(cell(model, psycho, ScanTableModel::Note, Qt::ToolTipRole),
+            root + u"/Psycho.DVDRip.avi: not a video file"_s);
+        QCOMPARE(cell(model, known, ScanTableModel::Note, Qt::ToolTipRole),
+            u"In the catalogue already"_s);
         QVERIFY(window->grab().save(
             QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshot-scan.png"_s)));
 

@@ -24,8 +24,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -107,21 +110,12 @@ void Form_Scan::buildControls()
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    const QFontMetrics metrics = m_table->fontMetrics();
-    const struct
-    {
-        int column;
-        const char *sample;
-    } widths[] = { { ScanTableModel::Store, "Store" },
-        { ScanTableModel::Files, "The.Film.2001.1080p.mkv" },
-        { ScanTableModel::Recognised, "The Film Title (2001)" },
-        { ScanTableModel::Film, "The Film Title (2001)" }, { ScanTableModel::Confidence, "medium" },
-        { ScanTableModel::Title, "The Film Title" }, { ScanTableModel::Length, "000 min" },
-        { ScanTableModel::Quality, "1080p H.264" }, { ScanTableModel::Bitrate, "00000 kbit/s" },
-        { ScanTableModel::Audio, "AC-3 5.1 eng" }, { ScanTableModel::AspectRatio, "2.39:1" } };
-    for (const auto &w : widths)
-        m_table->setColumnWidth(w.column, metrics.horizontalAdvance(QLatin1String(w.sample)) + 24);
+    m_table->setTextElideMode(Qt::ElideRight);
+    // The note takes the width the other columns leave; a long one is cut with "…" and read
+    // whole in its tooltip.
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->horizontalHeader()->setSectionResizeMode(ScanTableModel::Note, QHeaderView::Stretch);
+    fitColumns();
     m_table->setMinimumHeight(220);
     root->addWidget(m_table, 1);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -234,6 +228,39 @@ void Form_Scan::buildControls()
     root->addWidget(m_status);
 }
 
+QSize Form_Scan::sizeHint() const
+{
+    // About 165 digits: the columns at their usual widths and 25 characters of note.
+    const int digit = fontMetrics().horizontalAdvance(u'0');
+    QSize size = QWidget::sizeHint().expandedTo(QSize(165 * digit + 40, 40 * digit + 300));
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableSize() * 9 / 10);
+    return size;
+}
+
+void Form_Scan::fitColumns()
+{
+    // Each column as wide as its header and the widest of its texts (Qt looks at the first
+    // thousand rows), within bounds set in characters: a long file name or title is cut with
+    // "…" rather than pushing the others out of sight.
+    const int digit = m_table->fontMetrics().horizontalAdvance(u'0');
+    const struct
+    {
+        int column;
+        int widest; // in characters
+    } bounds[] = { { ScanTableModel::Store, 8 }, { ScanTableModel::Files, 22 },
+        { ScanTableModel::Recognised, 20 }, { ScanTableModel::Film, 24 },
+        { ScanTableModel::Confidence, 12 }, { ScanTableModel::Title, 20 },
+        { ScanTableModel::Length, 9 }, { ScanTableModel::Quality, 14 },
+        { ScanTableModel::Bitrate, 13 }, { ScanTableModel::Audio, 22 },
+        { ScanTableModel::AspectRatio, 8 } };
+    for (const auto &b : bounds) {
+        m_table->resizeColumnToContents(b.column);
+        const int fitted = m_table->columnWidth(b.column);
+        m_table->setColumnWidth(b.column, std::min(fitted, b.widest * digit + 16));
+    }
+}
+
 void Form_Scan::setStatus(const QString &text)
 {
     m_status->setText(text);
@@ -327,6 +354,7 @@ void Form_Scan::scanEnded(const Result<ScanResult> &result)
         m_bar->setValue(100);
         const ScanResult &scan = result.value();
         m_model->setCopies(scan.copies, scan.known);
+        fitColumns();
         QStringList lines;
         if (!LocalIndexBuilt(m_state))
             lines.append(QStringLiteral(

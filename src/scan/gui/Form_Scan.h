@@ -34,6 +34,8 @@ class Form_Scan : public QWidget
 public:
     Form_Scan(AppState &state, Class_myDB &db, const Services &services, QWidget *parent = nullptr);
     ~Form_Scan() override;
+    // Wide enough for the list's columns and a note beside them, within the screen.
+    QSize sizeHint() const override;
 
     // Asks for a folder with the folder dialog and scans it; a cancelled dialog scans nothing.
     void chooseFolder();
@@ -61,6 +63,8 @@ private:
     void showProgress(int percent, const QString &text);
     void setRunning(bool running);
     void currentRowChanged();
+    // Sizes the columns to their header and texts, within bounds.
+    void fitColumns();
     void filmChosen(int item);
     void titleEdited();
     void searchIndex();

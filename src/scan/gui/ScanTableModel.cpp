@@ -96,8 +96,15 @@ QVariant ScanTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ToolTipRole) {
         if (column == Files)
             return filesToolTip(copy);
-        if (column == Note && !copy.error.isEmpty())
+        if (column == Note && !row.stored && !row.known && row.note.isEmpty()
+            && !copy.error.isEmpty())
             return copy.error;
+        // A text the column may cut short is read whole in its tooltip.
+        if (column == Note || column == Recognised || column == Film || column == Title
+            || column == Audio) {
+            const QString text = data(index, Qt::DisplayRole).toString();
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
         return {};
     }
     if (role == Qt::ForegroundRole) {
@@ -143,8 +150,14 @@ QVariant ScanTableModel::data(const QModelIndex &index, int role) const
             return QStringLiteral("In the catalogue already");
         if (!row.note.isEmpty())
             return row.note;
-        if (!copy.error.isEmpty())
-            return copy.error;
+        if (!copy.error.isEmpty()) {
+            // Each file by its name: the folder is in the Files column's tooltip, and the
+            // whole message in this one's.
+            QString note = copy.error;
+            for (const ScannedFile &file : copy.files)
+                note.replace(file.displayPath, file.name());
+            return note;
+        }
         if (copy.episode)
             return QStringLiteral("An episode: no film offered");
         if (!film)
