@@ -186,10 +186,10 @@ private slots:
         QTest::newRow("import, CSV")
             << u"Form_Import with a CSV file"_s
             << QStringList { u"Text_ImportFile"_s, u"Command_ImportFile"_s, u"Combo_ImportFormat"_s,
-                   u"Combo_Separator"_s, u"Table_Mapping"_s, u"Table_Preview"_s, u"Option_Skip"_s,
-                   u"Option_Replace"_s, u"Option_KeepBoth"_s, u"Text_ImportSupport"_s,
-                   u"Check_FillFromIndex"_s, u"Text_ImportReport"_s, u"Command_Import"_s,
-                   u"Command_ImportClose"_s };
+                   u"Combo_Separator"_s, u"Check_AllTypes"_s, u"Table_Mapping"_s,
+                   u"Table_Preview"_s, u"Option_Skip"_s, u"Option_Replace"_s, u"Option_KeepBoth"_s,
+                   u"Text_ImportSupport"_s, u"Check_FillFromIndex"_s, u"Text_ImportReport"_s,
+                   u"Command_Import"_s, u"Command_ImportClose"_s };
         // A question: Yes, then No (Close shows for an information only).
         QTest::newRow("message") << u"Form_Message"_s
                                  << QStringList { u"Command_Yes"_s, u"Command_No"_s };
