@@ -386,7 +386,8 @@ SqliteStatement *MovieIndex::cachedStatement(const char *sql)
             return nullptr;
         }
     }
-    st->reset();
+    // A query that ran out of time leaves its statement failed; the next query starts afresh.
+    st->restart();
     return st.get();
 }
 

@@ -136,6 +136,11 @@ void SqliteStatement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+}
+
+void SqliteStatement::restart()
+{
+    reset();
     m_failed = false;
 }
 

@@ -61,9 +61,12 @@ public:
     void bindNull(int index);
     // True while a row is ready; false at the end or on an error (see failed()).
     bool step();
+    // True once a step failed: a run of inserts is checked once, after its last row.
     bool failed() const { return m_failed; }
-    // Ready to run again from the start, bindings and failure cleared.
+    // Ready to run again with new bindings; a failure stays seen.
     void reset();
+    // Ready to run again as if new, a failure forgotten: a statement kept for many queries.
+    void restart();
     // Binds the values to ?1, ?2, … in order, runs the statement once and makes it ready for
     // the next run: one row of an INSERT. A failure shows in failed().
     template <typename... Values> void insertRow(const Values &...values)

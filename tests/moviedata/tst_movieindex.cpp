@@ -688,6 +688,27 @@ private slots:
     // A file is searched only when it is an index as the build writes it, complete; a crafted
     // one (a view in place of a table, a trigger, an unfinished build) is refused before any
     // query runs.
+    // The build checks a run of inserts once, after the last row: a row refused on the way
+    // stays seen through the resets between rows, and only a restart forgets it.
+    void failedInsertStaysSeen()
+    {
+        QTemporaryDir dir;
+        SqliteDb db;
+        QVERIFY(db.open(dir.filePath(u"t.sqlite"_s), false));
+        QVERIFY(db.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT NOT NULL)"));
+        SqliteStatement insert(db, "INSERT INTO t(id, name) VALUES(?1, ?2)");
+        QVERIFY(insert.ok());
+        insert.insertRow(qint64(1), QByteArray("one"));
+        QVERIFY(!insert.failed());
+        insert.insertRow(qint64(1), QByteArray("again")); // the same key
+        insert.insertRow(qint64(2), QByteArray("two"));
+        QVERIFY(insert.failed());
+        insert.restart();
+        QVERIFY(!insert.failed());
+        insert.insertRow(qint64(3), QByteArray("three"));
+        QVERIFY(!insert.failed());
+    }
+
     void refusesFilesUnlikeABuiltIndex_data()
     {
         QTest::addColumn<QByteArray>("change");
