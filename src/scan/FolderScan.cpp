@@ -94,10 +94,19 @@ struct FoundFile
     qsizetype folder = 0; // index into the folders
 };
 
+QByteArray stemOf(const QByteArray &name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
 struct FoundFolder
 {
     QByteArray path;
     QList<QByteArray> nfoFiles; // names of the .nfo files in it
+    // The place in nfoFiles of the last .nfo of each name without its extension, so a folder
+    // of many films and .nfo files finds each film's own in one look-up.
+    QHash<QByteArray, qsizetype> nfoByStem;
 };
 
 QString shown(const QByteArray &path)
@@ -204,7 +213,7 @@ private:
         const int dirFd = ::dirfd(dir);
 
         const qsizetype folderIndex = folders.size();
-        folders.append(FoundFolder { path, {} });
+        folders.append(FoundFolder { path, {}, {} });
         m_ancestors.push_back(id);
         QList<std::pair<QByteArray, struct stat>> subfolders;
         for (const QByteArray &name : std::as_const(names)) {
@@ -236,7 +245,9 @@ private:
             }
             if (text.endsWith(QStringLiteral(".nfo"), Qt::CaseInsensitive)
                 && S_ISREG(entry.st_mode)) {
-                folders[folderIndex].nfoFiles.append(name);
+                FoundFolder &here = folders[folderIndex];
+                here.nfoByStem.insert(stemOf(name), here.nfoFiles.size());
+                here.nfoFiles.append(name);
                 continue;
             }
             if (!HasVideoExtension(text))
@@ -315,12 +326,6 @@ QString idInNfo(const QByteArray &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return FindImdbId(QString::fromLatin1(file.read(1 << 20)));
-}
-
-QByteArray stemOf(const QByteArray &name)
-{
-    const qsizetype dot = name.lastIndexOf('.');
-    return dot > 0 ? name.left(dot) : name;
 }
 
 } // namespace
@@ -432,6 +437,10 @@ Result<ScanResult> ScanFolder(
 
     FilmMatcher matcher(options.index);
     const MovieIndex::ReadBatch batch(options.index);
+    // The copies of each folder, counted once (a folder's only .nfo belongs to a lone copy).
+    QList<qsizetype> copiesInFolder(walker.folders.size(), 0);
+    for (const Planned &p : std::as_const(planned))
+        ++copiesInFolder[walker.files[p.files.front()].folder];
     for (qsizetype c = 0; c < planned.size(); ++c) {
         const Planned &p = planned[c];
         ScannedCopy copy;
@@ -459,24 +468,16 @@ Result<ScanResult> ScanFolder(
             // The .nfo of the file (or of its film, named without the part mark), then
             // "movie.nfo", then the only .nfo of a folder holding one copy.
             const QByteArray stem = stemOf(copy.files.front().nameBytes());
-            QByteArray nfo;
-            for (const QByteArray &n : where.nfoFiles) {
-                const QByteArray nfoStem = stemOf(n);
-                if (nfoStem == stem || nfoStem == p.name.toUtf8())
-                    nfo = n;
-            }
-            if (nfo.isEmpty() && where.nfoFiles.contains("movie.nfo"))
+            // Of the file's own and its film's, the one listed last.
+            const qsizetype own = std::max(
+                where.nfoByStem.value(stem, -1), where.nfoByStem.value(p.name.toUtf8(), -1));
+            QByteArray nfo = own >= 0 ? where.nfoFiles[own] : QByteArray();
+            if (nfo.isEmpty() && where.nfoByStem.contains("movie")
+                && where.nfoFiles.contains("movie.nfo"))
                 nfo = "movie.nfo";
-            if (nfo.isEmpty() && where.nfoFiles.size() == 1) {
-                const bool alone
-                    = std::count_if(planned.cbegin(), planned.cend(),
-                          [&](const Planned &o) {
-                              return walker.files[o.files.front()].folder == firstFile.folder;
-                          })
-                    == 1;
-                if (alone)
-                    nfo = where.nfoFiles.front();
-            }
+            if (nfo.isEmpty() && where.nfoFiles.size() == 1
+                && copiesInFolder[firstFile.folder] == 1)
+                nfo = where.nfoFiles.front();
             if (!nfo.isEmpty())
                 copy.imdbId = idInNfo(where.path + '/' + nfo);
         }

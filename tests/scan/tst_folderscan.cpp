@@ -138,6 +138,14 @@ private slots:
             << QStringList { "Heat/Heat.mkv", "Heat/movie.nfo=imdb tt9000002" } << "Heat" << 0
             << "tt9000002"
             << "high" << 1 << "Heat.mkv";
+        QTest::newRow("the only nfo of a lone copy")
+            << QStringList { "Heat/Heat.mkv", "Heat/info.nfo=imdb tt9000002" } << "Heat" << 0
+            << "tt9000002"
+            << "high" << 1 << "Heat.mkv";
+        QTest::newRow("the film's nfo beside its parts") << QStringList { "Psycho.1960-a.avi",
+            "Psycho.1960-b.avi", "Psycho.1960.nfo=imdb tt9000002" }
+                                                         << "Psycho" << 1960 << "tt9000002"
+                                                         << "high" << 2 << "Psycho.1960-a.avi";
         QTest::newRow("alternative title, accents and case ignored")
             << QStringList { "DIE.FABELHAFTE.WELT.DER.AMELIE.2001.GERMAN.DL.mkv" }
             << "DIE FABELHAFTE WELT DER AMELIE" << 2001 << "tt9000007"
