@@ -228,14 +228,17 @@ Result<QStringList> MovieIndex::findExactTitles(const QString &title, int year, 
     if (words.isEmpty())
         return ids;
     m_db.setDeadline(m_timeLimitMs);
+    // With a year, the keys of that year alone are read (they are ordered by name and year).
     SqliteStatement st(m_db,
-        "SELECT t.id FROM title_keys k JOIN title_rank r ON r.rank = k.rank"
-        " JOIN titles t ON t.id = r.id"
-        " WHERE k.key = ?1 AND (?2 = 0 OR t.year = ?2) ORDER BY k.rank");
+        year > 0 ? "SELECT r.id FROM title_keys k JOIN title_rank r ON r.rank = k.rank"
+                   " WHERE k.key = ?1 AND k.year = ?2 ORDER BY k.rank"
+                 : "SELECT r.id FROM title_keys k JOIN title_rank r ON r.rank = k.rank"
+                   " WHERE k.key = ?1 ORDER BY k.rank");
     if (!st.ok())
         return Status::failure(queryError());
     st.bind(1, SearchKey(words.join(u' ').toUtf8()));
-    st.bind(2, qint64(year));
+    if (year > 0)
+        st.bind(2, qint64(year));
     // A title known under several equal names has a key for each: it counts once.
     while (ids.size() < limit && st.step()) {
         const QString id = TitleIdText(st.integer(0));
@@ -301,6 +304,7 @@ bool readTitleHits(SqliteStatement &st, int limit, QList<MovieIndex::TitleHit> &
         ids.append(id);
         MovieIndex::TitleHit hit;
         hit.type = st.text(4);
+        hit.feature = IsFeatureType(st.bytes(4));
         hit.id = TitleIdText(id);
         hit.title = st.text(1);
         hit.original = st.isNull(2) ? QString() : st.text(2);
@@ -322,6 +326,54 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titlesNamed(const QString &text,
         [](SqliteStatement &st, const QStringList &words) {
             st.bind(1, SearchKey(words.join(u' ').toUtf8()));
         });
+}
+
+Result<MovieIndex::NearTitles> MovieIndex::titlesNamedNear(const QString &text, int year, int limit)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The movie index is not open."));
+    NearTitles near;
+    const QStringList words = SearchWords(text);
+    if (words.isEmpty() || year <= 0 || limit <= 0)
+        return near;
+    const qint64 key = SearchKey(words.join(u' ').toUtf8());
+    m_db.setDeadline(m_timeLimitMs);
+    // The keys are ordered by name and year, and carry the year and the feature mark: the keys
+    // of the three years are counted and ordered on their own, and only the titles listed are
+    // read.
+    SqliteStatement *count = cachedStatement("SELECT count(*), total(feature) FROM title_keys"
+                                             " WHERE key = ?1 AND year BETWEEN ?2 - 1 AND ?2 + 1");
+    if (!count)
+        return Status::failure(m_db.error());
+    count->bind(1, key);
+    count->bind(2, qint64(year));
+    if (count->step()) {
+        near.total = count->integer(0);
+        near.features = count->integer(1);
+    }
+    const bool counted = !count->failed();
+    count->reset();
+    if (!counted)
+        return Status::failure(queryError());
+    if (near.total == 0)
+        return near;
+    SqliteStatement *st
+        = cachedStatement("SELECT t.id, t.title, t.original, t.year, t.type, t.votes FROM"
+                          " (SELECT rank, abs(year - ?2) AS off, feature FROM title_keys"
+                          " WHERE key = ?1 AND year BETWEEN ?2 - 1 AND ?2 + 1"
+                          " ORDER BY off, feature DESC, rank LIMIT ?3) k"
+                          " JOIN title_rank r ON r.rank = k.rank JOIN titles t ON t.id = r.id"
+                          " ORDER BY k.off, k.feature DESC, k.rank");
+    if (!st)
+        return Status::failure(m_db.error());
+    st->bind(1, key);
+    st->bind(2, qint64(year));
+    st->bind(3, qint64(limit));
+    const bool read = readTitleHits(*st, limit, near.hits);
+    st->reset();
+    if (!read)
+        return Status::failure(queryError());
+    return near;
 }
 
 Result<QList<MovieIndex::TitleHit>> MovieIndex::titlesWithWords(const QString &text, int limit)

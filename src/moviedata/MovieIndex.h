@@ -41,11 +41,23 @@ public:
         QString original; // empty when the same as the title
         int year = 0; // 0 when unknown
         QString type; // "movie", "tvMovie", "video", ...
+        bool feature = false; // a film or a TV film (IsFeatureType)
         qint64 votes = 0;
     };
     // Titles named `text` exactly (primary, original or alternative title, accents and case
     // ignored), most voted first; episodes never.
     Result<QList<TitleHit>> titlesNamed(const QString &text, int limit);
+    // The titles named `text` exactly that were made within a year of `year`, found among any
+    // number of namesakes: the year itself first, then features before other titles, then the
+    // most voted; at most `limit` of them, with the number of all such titles and of the
+    // features among them.
+    struct NearTitles
+    {
+        QList<TitleHit> hits;
+        qint64 total = 0;
+        qint64 features = 0;
+    };
+    Result<NearTitles> titlesNamedNear(const QString &text, int year, int limit);
     // Titles holding every word of `text`, most voted first; episodes never.
     Result<QList<TitleHit>> titlesWithWords(const QString &text, int limit);
     // The title with this id ("tt0133093"); an empty list when the index does not hold it.

@@ -263,8 +263,9 @@ Status Builder::readBasics(SqliteDb &db)
         "INSERT OR REPLACE INTO titles(id, type, title, original, year, minutes, genres, rating, "
         "votes)"
         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    SqliteStatement words(
-        db, "INSERT OR REPLACE INTO scratch.words(id, votes, names) VALUES(?1, ?2, ?3)");
+    SqliteStatement words(db,
+        "INSERT OR REPLACE INTO scratch.words(id, votes, year, feature, names)"
+        " VALUES(?1, ?2, ?3, ?4, ?5)");
     if (!insert.ok() || !words.ok())
         return Status::failure(db.error());
     const Status read = eachRow(file, 9, [&](const Fields &f) {
@@ -307,7 +308,8 @@ Status Builder::readBasics(SqliteDb &db)
             = DatasetFile::isNone(f[2]) ? QByteArray() : FoldForSearch(f[2].data(), f[2].size());
         if (f[3] != f[2] && !DatasetFile::isNone(f[3]))
             names += '\t' + FoldForSearch(f[3].data(), f[3].size());
-        words.insertRow(id, votes, names);
+        const qint64 year = number(f[5]);
+        words.insertRow(id, votes, std::max<qint64>(year, 0), qint64(IsFeatureType(f[1])), names);
         ++report.titles;
         return Status::success();
     });
@@ -471,11 +473,13 @@ Status Builder::rankTitles(SqliteDb &db)
     if (Status s = db.exec("CREATE INDEX scratch.akas_id ON akas(id)"); !s)
         return s;
     SqliteStatement all(db,
-        "SELECT w.id, w.names, (SELECT group_concat(a.names, char(9)) FROM scratch.akas a"
-        " WHERE a.id = w.id) FROM scratch.words w ORDER BY w.votes DESC, w.id");
+        "SELECT w.id, w.year, w.feature, w.names, (SELECT group_concat(a.names, char(9))"
+        " FROM scratch.akas a WHERE a.id = w.id) FROM scratch.words w"
+        " ORDER BY w.votes DESC, w.id");
     SqliteStatement rank(db, "INSERT INTO title_rank(rank, id) VALUES(?1, ?2)");
     SqliteStatement words(db, "INSERT INTO title_words(rowid, words) VALUES(?1, ?2)");
-    SqliteStatement key(db, "INSERT INTO title_keys(key, rank) VALUES(?1, ?2)");
+    SqliteStatement key(
+        db, "INSERT INTO title_keys(key, year, rank, feature) VALUES(?1, ?2, ?3, ?4)");
     if (!all.ok() || !rank.ok() || !words.ok() || !key.ok())
         return Status::failure(db.error());
     qint64 n = 0;
@@ -484,9 +488,11 @@ Status Builder::rankTitles(SqliteDb &db)
     while (all.step()) {
         ++n;
         rank.insertRow(n, all.integer(0));
+        const qint64 year = all.integer(1);
+        const qint64 feature = all.integer(2);
         seen.clear();
         text.clear();
-        for (int column : { 1, 2 }) {
+        for (int column : { 3, 4 }) {
             const QByteArray names = all.bytes(column);
             for (const QByteArray &folded : names.split('\t')) {
                 if (folded.isEmpty())
@@ -495,7 +501,7 @@ Status Builder::rankTitles(SqliteDb &db)
                 if (seen.contains(k))
                     continue;
                 seen.insert(k);
-                key.insertRow(k, n);
+                key.insertRow(k, year, n, feature);
                 text += (text.isEmpty() ? "" : " ") + IndexedTerms(folded);
             }
         }

@@ -30,12 +30,6 @@ FilmCandidate candidateOf(const MovieIndex::TitleHit &hit, MatchConfidence confi
     return FilmCandidate { hit.id, hit.title, hit.original, hit.year, hit.type, confidence };
 }
 
-// A feature film rather than a short, a video or a series.
-bool isFeature(const MovieIndex::TitleHit &hit)
-{
-    return hit.type == u"movie" || hit.type == u"tvMovie";
-}
-
 } // namespace
 
 FilmMatcher::FilmMatcher(MovieIndex *index)
@@ -78,42 +72,45 @@ Result<QList<FilmCandidate>> FilmMatcher::match(
     if (!indexed || title.trimmed().isEmpty())
         return candidates;
 
-    auto exact = m_index->titlesNamed(title, 50);
-    if (!exact)
-        return exact.status();
-    QList<MovieIndex::TitleHit> near;
-    QList<MovieIndex::TitleHit> others;
-    for (const MovieIndex::TitleHit &hit : std::as_const(exact.value())) {
-        if (year > 0 && (hit.year == 0 || std::abs(hit.year - year) > 1))
-            others.append(hit);
-        else
-            near.append(hit);
-    }
-    // The year itself before a year beside it, features before shorts and videos, then the
-    // most voted (the order the index gives).
-    std::stable_sort(near.begin(), near.end(), [year](const auto &a, const auto &b) {
-        const int da = year > 0 ? std::abs(a.year - year) : 0;
-        const int db = year > 0 ? std::abs(b.year - year) : 0;
-        if (da != db)
-            return da < db;
-        return isFeature(a) && !isFeature(b);
-    });
-    if (!near.isEmpty()) {
-        const auto features = std::count_if(near.cbegin(), near.cend(), isFeature);
-        const bool one = near.size() == 1 || (features == 1 && isFeature(near.front()));
-        const MatchConfidence best
-            = year > 0 && one ? MatchConfidence::High : MatchConfidence::Medium;
-        for (const auto &hit : std::as_const(near)) {
+    const auto appendAll = [&](const QList<MovieIndex::TitleHit> &hits, MatchConfidence first,
+                               MatchConfidence rest) {
+        for (const auto &hit : hits) {
             if (candidates.size() < MaxCandidates)
-                candidates.append(
-                    candidateOf(hit, candidates.isEmpty() ? best : MatchConfidence::Medium));
+                candidates.append(candidateOf(hit, candidates.isEmpty() ? first : rest));
         }
-        return candidates;
-    }
-    // No film of that title and year: films of the title in other years, then of the words.
-    for (const auto &hit : std::as_const(others)) {
-        if (candidates.size() < MaxCandidates)
-            candidates.append(candidateOf(hit, MatchConfidence::Low));
+    };
+    if (year > 0) {
+        // The films of the name within a year of the file's, however many namesakes it has, in
+        // the order they are offered: the year itself before a year beside it, features before
+        // shorts and videos, then the most voted. One such film, or one feature among them, is
+        // the film.
+        auto near = m_index->titlesNamedNear(title, year, MaxCandidates);
+        if (!near)
+            return near.status();
+        if (!near->hits.isEmpty()) {
+            const bool one
+                = near->total == 1 || (near->features == 1 && near->hits.front().feature);
+            appendAll(near->hits, one ? MatchConfidence::High : MatchConfidence::Medium,
+                MatchConfidence::Medium);
+            return candidates;
+        }
+        // No film of that title and year: films of the title in other years, then of the words.
+        auto named = m_index->titlesNamed(title, MaxCandidates);
+        if (!named)
+            return named.status();
+        appendAll(named.value(), MatchConfidence::Low, MatchConfidence::Low);
+    } else {
+        // No year: the most voted namesakes, features before shorts and videos.
+        auto named = m_index->titlesNamed(title, 50);
+        if (!named)
+            return named.status();
+        QList<MovieIndex::TitleHit> hits = named.value();
+        std::stable_partition(
+            hits.begin(), hits.end(), [](const auto &hit) { return hit.feature; });
+        if (!hits.isEmpty()) {
+            appendAll(hits, MatchConfidence::Medium, MatchConfidence::Medium);
+            return candidates;
+        }
     }
     auto words = m_index->titlesWithWords(title, 3 * MaxCandidates);
     if (!words)

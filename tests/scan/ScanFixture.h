@@ -12,7 +12,8 @@
 #include <QTest>
 
 // A small invented movie index for the scan: remakes of one title, two films of one title and
-// year, a film and a short of one title and year, alternative titles with accents, a series.
+// year, a film and a short of one title and year, alternative titles with accents, a series,
+// and a name with many namesakes (below).
 namespace ScanFixture {
 
 inline const char *TitleBasics
@@ -61,21 +62,39 @@ inline const char *NameBasics
       "nm9000004\tPiet Varga\t1940\t\\N\tactor\ttt9000001\n"
       "nm9000005\tRob Deneau\t1943\t\\N\tactor\ttt9000001\n";
 
+// "Home" is the name of 70 films, one a year from 1930 to 1999, each more voted than the
+// little-known "Home" of 2009 (tt9000300): a common one-word name, as real titles have.
+inline std::pair<QByteArray, QByteArray> namesakeRows()
+{
+    QByteArray basics;
+    QByteArray ratings;
+    for (int i = 0; i < 70; ++i) {
+        const QByteArray id = "tt90002" + QByteArray::number(i).rightJustified(2, '0');
+        basics += id + "\tmovie\tHome\tHome\t0\t" + QByteArray::number(1930 + i)
+            + "\t\\N\t90\tDrama\n";
+        ratings += id + "\t6.0\t" + QByteArray::number(5000 + i) + '\n';
+    }
+    basics += "tt9000300\tmovie\tHome\tHome\t0\t2009\t\\N\t88\tDrama\n";
+    ratings += "tt9000300\t7.1\t40\n";
+    return { basics, ratings };
+}
+
 // Builds the index into `folder`/index.sqlite and returns its path.
 inline QString buildIndex(const QString &folder)
 {
     const QString data = folder + QStringLiteral("/data");
     QDir().mkpath(data);
-    const std::pair<const char *, const char *> files[] = {
-        { DatasetNames::TitleBasics, TitleBasics },
+    const auto [namesakes, namesakeRatings] = namesakeRows();
+    const std::pair<const char *, QByteArray> files[] = {
+        { DatasetNames::TitleBasics, TitleBasics + namesakes },
         { DatasetNames::TitleAkas, TitleAkas },
         { DatasetNames::TitleCrew, TitleCrew },
         { DatasetNames::TitlePrincipals, TitlePrincipals },
-        { DatasetNames::TitleRatings, TitleRatings },
+        { DatasetNames::TitleRatings, TitleRatings + namesakeRatings },
         { DatasetNames::NameBasics, NameBasics },
     };
     for (const auto &[name, rows] : files) {
-        if (!DatasetFixture::writeGzip(data + u'/' + QLatin1String(name), QByteArray(rows)))
+        if (!DatasetFixture::writeGzip(data + u'/' + QLatin1String(name), rows))
             qFatal("cannot write %s", name);
     }
     const QString index = folder + QStringLiteral("/index.sqlite");

@@ -98,6 +98,12 @@ private slots:
         QTest::newRow("year one off")
             << QStringList { "Psycho.1999.mkv" } << "Psycho" << 1999 << "tt9000004"
             << "high" << 1 << "Psycho.1999.mkv";
+        QTest::newRow("one of many namesakes, by its year")
+            << QStringList { "Home.2009.720p.WEB-DL.mkv" } << "Home" << 2009 << "tt9000300"
+            << "high" << 1 << "Home.2009.720p.WEB-DL.mkv";
+        QTest::newRow("many namesakes, no year: most voted")
+            << QStringList { "Home.DVDRip.avi" } << "Home" << 0 << "tt9000269"
+            << "medium" << 1 << "Home.DVDRip.avi";
         QTest::newRow("no year: most voted, medium")
             << QStringList { "Psycho.DVDRip.avi" } << "Psycho" << 0 << "tt9000003"
             << "medium" << 1 << "Psycho.DVDRip.avi";
