@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 
+#include <algorithm>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -246,8 +247,18 @@ int run(const QString &self, const QString &dataDir, const QString &indexPath, c
 
     // Every file is a hard link to one of a few clips, whose pages ffmpeg has just written,
     // and the names scan walks the tree first: both timed runs read from memory alike.
-    Run names = scanInChild(self, large, indexPath, false);
-    note("names scanned");
+    // The first names scan reads the index pages it needs from the disk (a kept index has
+    // mostly left the page cache since the last run) and is not timed; the median of the
+    // next three is.
+    (void)scanInChild(self, large, indexPath, false);
+    note("names scanned once to read the index");
+    QList<Run> nameRuns;
+    for (int i = 0; i < 3; ++i)
+        nameRuns.append(scanInChild(self, large, indexPath, false));
+    std::sort(nameRuns.begin(), nameRuns.end(),
+        [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
+    const Run names = nameRuns[1];
+    note("names scanned three times");
     const Run namesSmall = scanInChild(self, small, indexPath, false);
     note("names of the small tree scanned");
     Run technical = scanInChild(self, large, indexPath, true);

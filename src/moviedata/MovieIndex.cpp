@@ -359,11 +359,10 @@ Result<MovieIndex::NearTitles> MovieIndex::titlesNamedNear(const QString &text, 
         return near;
     SqliteStatement *st
         = cachedStatement("SELECT t.id, t.title, t.original, t.year, t.type, t.votes FROM"
-                          " (SELECT rank, abs(year - ?2) AS off, feature FROM title_keys"
+                          " (SELECT id, abs(year - ?2) AS off, feature, rank FROM title_keys"
                           " WHERE key = ?1 AND year BETWEEN ?2 - 1 AND ?2 + 1"
                           " ORDER BY off, feature DESC, rank LIMIT ?3) k"
-                          " JOIN title_rank r ON r.rank = k.rank JOIN titles t ON t.id = r.id"
-                          " ORDER BY k.off, k.feature DESC, k.rank");
+                          " JOIN titles t ON t.id = k.id ORDER BY k.off, k.feature DESC, k.rank");
     if (!st)
         return Status::failure(m_db.error());
     st->bind(1, key);

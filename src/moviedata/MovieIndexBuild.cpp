@@ -479,7 +479,7 @@ Status Builder::rankTitles(SqliteDb &db)
     SqliteStatement rank(db, "INSERT INTO title_rank(rank, id) VALUES(?1, ?2)");
     SqliteStatement words(db, "INSERT INTO title_words(rowid, words) VALUES(?1, ?2)");
     SqliteStatement key(
-        db, "INSERT INTO title_keys(key, year, rank, feature) VALUES(?1, ?2, ?3, ?4)");
+        db, "INSERT INTO title_keys(key, year, rank, feature, id) VALUES(?1, ?2, ?3, ?4, ?5)");
     if (!all.ok() || !rank.ok() || !words.ok() || !key.ok())
         return Status::failure(db.error());
     qint64 n = 0;
@@ -487,7 +487,8 @@ Status Builder::rankTitles(SqliteDb &db)
     QByteArray text;
     while (all.step()) {
         ++n;
-        rank.insertRow(n, all.integer(0));
+        const qint64 id = all.integer(0);
+        rank.insertRow(n, id);
         const qint64 year = all.integer(1);
         const qint64 feature = all.integer(2);
         seen.clear();
@@ -501,7 +502,7 @@ Status Builder::rankTitles(SqliteDb &db)
                 if (seen.contains(k))
                     continue;
                 seen.insert(k);
-                key.insertRow(k, year, n, feature);
+                key.insertRow(k, year, n, feature, id);
                 text += (text.isEmpty() ? "" : " ") + IndexedTerms(folded);
             }
         }

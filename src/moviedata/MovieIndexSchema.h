@@ -22,9 +22,10 @@ inline constexpr auto MovieIndexPragmas = "PRAGMA page_size = 4096;"
 
 // Titles and people are numbered by how known they are (their rank: most votes first), and
 // the word tables and keys refer to that number, so a search reads the first matches and
-// stops. Each title key carries the title's year (0 when unknown) and whether it is a feature
-// (IsFeatureType), so a look-up by name and year goes straight to the titles of that year and
-// orders them without reading one title row, however many namesakes the name has.
+// stops. Each title key carries the title's year (0 when unknown), whether it is a feature
+// (IsFeatureType) and its id, so a look-up by name and year goes straight to the titles of
+// that year, orders them without reading one title row, however many namesakes the name has,
+// and then reads the rows it lists.
 // The info table holds ('complete', '1') once the build has written everything.
 inline constexpr auto MovieIndexSchema
     = "CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);"
@@ -36,7 +37,7 @@ inline constexpr auto MovieIndexSchema
       "CREATE TABLE people(id INTEGER PRIMARY KEY, name TEXT, birth INTEGER, death INTEGER,"
       " known TEXT);"
       "CREATE TABLE title_keys(key INTEGER, year INTEGER, rank INTEGER, feature INTEGER,"
-      " PRIMARY KEY(key, year, rank)) WITHOUT ROWID;"
+      " id INTEGER, PRIMARY KEY(key, year, rank)) WITHOUT ROWID;"
       "CREATE TABLE people_keys(key INTEGER, rank INTEGER);"
       "CREATE TABLE title_rank(rank INTEGER PRIMARY KEY, id INTEGER);"
       "CREATE TABLE people_rank(rank INTEGER PRIMARY KEY, id INTEGER);"

@@ -62,8 +62,11 @@ inline const char *NameBasics
       "nm9000004\tPiet Varga\t1940\t\\N\tactor\ttt9000001\n"
       "nm9000005\tRob Deneau\t1943\t\\N\tactor\ttt9000001\n";
 
-// "Home" is the name of 70 films, one a year from 1930 to 1999, each more voted than the
-// little-known "Home" of 2009 (tt9000300): a common one-word name, as real titles have.
+// "Home" is the name of 70 films, one a year from 1930 to 1999 (the later the more voted), each
+// more voted than the little-known "Home" of 2009 (tt9000300) and the short of that year
+// (tt9000301), which is more voted than the film: a common one-word name, as real titles have.
+// "Harbour Lights" is a film of 2004 (tt9000430) among more namesakes within a year of it
+// than a scan lists, each more voted: twelve shorts of 2004 and twelve films of 2003.
 inline std::pair<QByteArray, QByteArray> namesakeRows()
 {
     QByteArray basics;
@@ -74,8 +77,20 @@ inline std::pair<QByteArray, QByteArray> namesakeRows()
             + "\t\\N\t90\tDrama\n";
         ratings += id + "\t6.0\t" + QByteArray::number(5000 + i) + '\n';
     }
+    for (int i = 0; i < 24; ++i) {
+        const QByteArray id = "tt90004" + QByteArray::number(i).rightJustified(2, '0');
+        basics += id
+            + (i < 12 ? "\tshort\tHarbour Lights\tHarbour Lights\t0\t2004"
+                      : "\tmovie\tHarbour Lights\tHarbour Lights\t0\t2003")
+            + "\t\\N\t20\tDrama\n";
+        ratings += id + "\t6.0\t" + QByteArray::number(3000 + i) + '\n';
+    }
+    basics += "tt9000430\tmovie\tHarbour Lights\tHarbour Lights\t0\t2004\t\\N\t97\tDrama\n";
+    ratings += "tt9000430\t6.8\t25\n";
     basics += "tt9000300\tmovie\tHome\tHome\t0\t2009\t\\N\t88\tDrama\n";
-    ratings += "tt9000300\t7.1\t40\n";
+    basics += "tt9000301\tshort\tHome\tHome\t0\t2009\t\\N\t12\tShort\n";
+    ratings += "tt9000300\t7.1\t40\n"
+               "tt9000301\t6.5\t90\n";
     return { basics, ratings };
 }
 

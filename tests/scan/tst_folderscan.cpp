@@ -101,6 +101,13 @@ private slots:
         QTest::newRow("one of many namesakes, by its year")
             << QStringList { "Home.2009.720p.WEB-DL.mkv" } << "Home" << 2009 << "tt9000300"
             << "high" << 1 << "Home.2009.720p.WEB-DL.mkv";
+        QTest::newRow("many namesakes: the year before a year beside it")
+            << QStringList { "Home (1950).avi" } << "Home" << 1950 << "tt9000220"
+            << "medium" << 1 << "Home (1950).avi";
+        QTest::newRow("more namesakes within a year than are listed")
+            << QStringList { "Harbour.Lights.2004.DVDRip.XviD-GRP.avi" } << "Harbour Lights" << 2004
+            << "tt9000430"
+            << "medium" << 1 << "Harbour.Lights.2004.DVDRip.XviD-GRP.avi";
         QTest::newRow("many namesakes, no year: most voted")
             << QStringList { "Home.DVDRip.avi" } << "Home" << 0 << "tt9000269"
             << "medium" << 1 << "Home.DVDRip.avi";
