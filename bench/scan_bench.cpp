@@ -258,6 +258,8 @@ int run(const QString &self, const QString &dataDir, const QString &indexPath, c
     std::sort(nameRuns.begin(), nameRuns.end(),
         [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
     const Run names = nameRuns[1];
+    err << "names scans: " << nameRuns[0].seconds << ", " << nameRuns[1].seconds << ", "
+        << nameRuns[2].seconds << " s\n";
     note("names scanned three times");
     const Run namesSmall = scanInChild(self, small, indexPath, false);
     note("names of the small tree scanned");
