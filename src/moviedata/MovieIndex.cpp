@@ -74,6 +74,12 @@ QString characters(const QByteArray &json)
     return names.join(QStringLiteral(" / "));
 }
 
+// The key of a name's search words, as title_keys and people_keys hold it.
+qint64 nameKey(const QStringList &words)
+{
+    return SearchKey(words.join(u' ').toUtf8());
+}
+
 // An FTS query for all the words' terms: each quoted, so no word acts as an operator.
 QByteArray matchExpression(const QStringList &words)
 {
@@ -184,7 +190,7 @@ Result<QList<SourceEntry>> MovieIndex::search(const QString &text, const char *e
     SqliteStatement match(m_db, matchSql);
     if (!exact.ok() || !match.ok())
         return Status::failure(queryError());
-    exact.bind(1, SearchKey(words.join(u' ').toUtf8()));
+    exact.bind(1, nameKey(words));
     match.bind(1, matchExpression(words));
     // The exact names first, then every name holding the words; one listed once.
     QSet<qint64> listed;
@@ -236,7 +242,7 @@ Result<QStringList> MovieIndex::findExactTitles(const QString &title, int year, 
                    " WHERE k.key = ?1 ORDER BY k.rank");
     if (!st.ok())
         return Status::failure(queryError());
-    st.bind(1, SearchKey(words.join(u' ').toUtf8()));
+    st.bind(1, nameKey(words));
     if (year > 0)
         st.bind(2, qint64(year));
     // A title known under several equal names has a key for each: it counts once.
@@ -323,9 +329,7 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titlesNamed(const QString &text,
         "SELECT t.id, t.title, t.original, t.year, t.type, t.votes FROM title_keys k"
         " JOIN title_rank r ON r.rank = k.rank JOIN titles t ON t.id = r.id"
         " WHERE k.key = ?1 ORDER BY k.rank LIMIT 200",
-        [](SqliteStatement &st, const QStringList &words) {
-            st.bind(1, SearchKey(words.join(u' ').toUtf8()));
-        });
+        [](SqliteStatement &st, const QStringList &words) { st.bind(1, nameKey(words)); });
 }
 
 Result<MovieIndex::NearTitles> MovieIndex::titlesNamedNear(const QString &text, int year, int limit)
@@ -336,9 +340,9 @@ Result<MovieIndex::NearTitles> MovieIndex::titlesNamedNear(const QString &text, 
     const QStringList words = SearchWords(text);
     if (words.isEmpty() || year <= 0 || limit <= 0)
         return near;
-    const qint64 key = SearchKey(words.join(u' ').toUtf8());
+    const qint64 key = nameKey(words);
     m_db.setDeadline(m_timeLimitMs);
-    // The keys are ordered by name and year, and carry the year and the feature mark: the keys
+    // The keys are ordered by name and year and carry the year, feature mark and id: the keys
     // of the three years are counted and ordered on their own, and only the titles listed are
     // read.
     SqliteStatement *count = cachedStatement("SELECT count(*), total(feature) FROM title_keys"
@@ -357,21 +361,19 @@ Result<MovieIndex::NearTitles> MovieIndex::titlesNamedNear(const QString &text, 
         return Status::failure(queryError());
     if (near.total == 0)
         return near;
-    SqliteStatement *st
-        = cachedStatement("SELECT t.id, t.title, t.original, t.year, t.type, t.votes FROM"
-                          " (SELECT id, abs(year - ?2) AS off, feature, rank FROM title_keys"
-                          " WHERE key = ?1 AND year BETWEEN ?2 - 1 AND ?2 + 1"
-                          " ORDER BY off, feature DESC, rank LIMIT ?3) k"
-                          " JOIN titles t ON t.id = k.id ORDER BY k.off, k.feature DESC, k.rank");
-    if (!st)
-        return Status::failure(m_db.error());
-    st->bind(1, key);
-    st->bind(2, qint64(year));
-    st->bind(3, qint64(limit));
-    const bool read = readTitleHits(*st, limit, near.hits);
-    st->reset();
-    if (!read)
-        return Status::failure(queryError());
+    auto hits = keptTitleHits("SELECT t.id, t.title, t.original, t.year, t.type, t.votes FROM"
+                              " (SELECT id, abs(year - ?2) AS off, feature, rank FROM title_keys"
+                              " WHERE key = ?1 AND year BETWEEN ?2 - 1 AND ?2 + 1"
+                              " ORDER BY off, feature DESC, rank LIMIT ?3) k JOIN titles t"
+                              " ON t.id = k.id ORDER BY k.off, k.feature DESC, k.rank",
+        limit, [&](SqliteStatement &st) {
+            st.bind(1, key);
+            st.bind(2, qint64(year));
+            st.bind(3, qint64(limit));
+        });
+    if (!hits)
+        return hits.status();
+    near.hits = hits.value();
     return near;
 }
 
@@ -393,10 +395,16 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titleHitsFor(const QString &text
     if (words.isEmpty())
         return QList<TitleHit>();
     m_db.setDeadline(m_timeLimitMs);
+    return keptTitleHits(sql, limit, [&](SqliteStatement &st) { bindWords(st, words); });
+}
+
+Result<QList<MovieIndex::TitleHit>> MovieIndex::keptTitleHits(
+    const char *sql, int limit, const std::function<void(SqliteStatement &)> &bind)
+{
     SqliteStatement *st = cachedStatement(sql);
     if (!st)
         return Status::failure(m_db.error());
-    bindWords(*st, words);
+    bind(*st);
     QList<TitleHit> hits;
     const bool read = readTitleHits(*st, limit, hits);
     st->reset();
@@ -447,17 +455,8 @@ Result<QList<MovieIndex::TitleHit>> MovieIndex::titleHit(const QString &id)
     if (!isOpen())
         return Status::failure(QStringLiteral("The movie index is not open."));
     m_db.setDeadline(m_timeLimitMs);
-    SqliteStatement *st = cachedStatement(
-        "SELECT id, title, original, year, type, votes FROM titles WHERE id = ?1");
-    if (!st)
-        return Status::failure(m_db.error());
-    st->bind(1, idNumber(id, u"tt"));
-    QList<TitleHit> hits;
-    const bool read = readTitleHits(*st, 1, hits);
-    st->reset();
-    if (!read)
-        return Status::failure(queryError());
-    return hits;
+    return keptTitleHits("SELECT id, title, original, year, type, votes FROM titles WHERE id = ?1",
+        1, [&](SqliteStatement &st) { st.bind(1, idNumber(id, u"tt")); });
 }
 
 QString MovieIndex::titleRow(SqliteStatement &st, qint64 id)

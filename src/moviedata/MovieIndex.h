@@ -88,6 +88,10 @@ private:
     // `matchSql` (bound to the words' search expression), each id once, at most MaxEntries.
     Result<QList<SourceEntry>> search(const QString &text, const char *exactSql,
         const char *matchSql, const std::function<SourceEntry(qint64, SqliteStatement &)> &entryOf);
+    // The hits of `sql` (columns id, title, original, year, type, votes) run once more with
+    // its kept statement, once `bind` has bound its parameters.
+    Result<QList<TitleHit>> keptTitleHits(
+        const char *sql, int limit, const std::function<void(SqliteStatement &)> &bind);
     // "Title (Year)" of a title, read with the statement given (prepared once per search).
     QString titleRow(SqliteStatement &st, qint64 id);
     // The statement of `sql`, prepared on its first use and kept (reset) for the next: a folder

@@ -229,6 +229,24 @@ private slots:
             QVERIFY2(c.type != u"tvEpisode", qPrintable(c.id));
     }
 
+    // A look-up stopped at the index's time limit stops the scan with the reason, and the
+    // look-ups it kept prepared run afresh in the next scan.
+    void lookUpStoppedAtTheTimeLimit()
+    {
+        QTemporaryDir root;
+        makeTree(root.path(), { "Home.DVDRip.avi" });
+        m_index.setTimeLimit(0);
+        const auto stopped = scan(root.path());
+        m_index.setTimeLimit(10000);
+        QVERIFY(!stopped);
+        QVERIFY2(stopped.error().contains("took longer than"), qPrintable(stopped.error()));
+        const auto again = scan(root.path());
+        QVERIFY2(again, qPrintable(again.error()));
+        QCOMPARE(again->copies.size(), 1);
+        const FilmCandidate *film = again->copies.front().chosenFilm();
+        QCOMPARE(film ? film->id : QString(), "tt9000269");
+    }
+
     void withoutIndex()
     {
         QTemporaryDir root;
